@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Zellora needs to build, run and test, if any is missing.
+# Run as root or as a user who may use sudo.
+set -euo pipefail
+
+packages=(
+    g++ cmake make pkg-config
+    qt6-base-dev libgl-dev
+    libjpeg62-turbo-dev zlib1g-dev
+    libgtest-dev
+    fonts-dejavu-core
+    python3 unzip
+)
+# Extra packages for a purpose, e.g. "bench" or "fuzz" or "screenshots".
+for extra in "$@"; do
+    case "$extra" in
+        bench) packages+=(libbenchmark-dev) ;;
+        fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        screenshots) packages+=(xvfb xauth imagemagick) ;;
+        *) echo "install-deps.sh: unknown extra '$extra'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Every message box and file dialog of the program goes through this interface, so that tests
+// (and the command-line tool) can answer them without a person. The window side installs an
+// implementation with real Qt dialogs; until then messages go to standard error.
+class Dialogs {
+public:
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Icon { None, Information, Warning, Error, Question };
+    // Answers carry the values of the classic message-box results.
+    enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+    struct FileRequest {
+        QString title;
+        // "Name|pattern;pattern|Name|pattern" as the language texts write filters.
+        QString filter;
+        QString folder;
+        QString fileName;
+        QString defaultSuffix; // without the dot, e.g. "mzt"
+    };
+
+    virtual ~Dialogs() = default;
+
+    virtual int MessageBox(const QString& text, const QString& caption, Buttons buttons,
+                           Icon icon) = 0;
+    // Both return the chosen path, or an empty text when the user cancels.
+    virtual QString OpenFileName(const FileRequest& request) = 0;
+    virtual QString SaveFileName(const FileRequest& request) = 0;
+
+    // The implementation in use; never null.
+    static Dialogs& Current();
+    // Installs an implementation (not owned); null restores the standard-error one.
+    static void Install(Dialogs* dialogs);
+};
+
+// Turns a filter in the language texts' form into the form QFileDialog takes:
+// "Все файлы|*.bmp;*.jpg" becomes "Все файлы (*.bmp *.jpg)", pairs joined by ";;".
+QString QtFileFilter(const QString& filter);
