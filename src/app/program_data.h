@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/net_param.h"
+#include "app/recent_files_list.h"
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+// The program-wide state that outlives a single game: settings, folders, the two nets, tile
+// naming, the recent list. Every part of the program reads and writes its fields directly.
+class ProgramDATA {
+public:
+    explicit ProgramDATA(QWidget* ownerWindow = nullptr);
+    ~ProgramDATA();
+
+    ProgramDATA(const ProgramDATA&) = delete;
+    ProgramDATA& operator=(const ProgramDATA&) = delete;
+
+    // Keeps ExtPattern ".jpg" exactly when CompressLevel is on, ".bmp" otherwise.
+    void SetCompressLevel(bool on);
+    // The user's Documents folder (created if missing) for the three folders, or empty texts.
+    void SetDefaultFolders();
+    QString GetLastFile() const;
+    void SetLastFile(const QString& path);
+    void SetAppTitle(const QString& title);
+
+    std::unique_ptr<NetPARAM> GameNet;
+    std::unique_ptr<NetPARAM> EditorNet;
+    int ActivePage = 0; // 0 game page, 1 editor page
+    QString Path_to_repos;
+    QString Path_to_saved;
+    QString Path_to_img;
+    QString MosaicFileName;
+    QString NamePattern;
+    QString ExtPattern;
+    std::unique_ptr<RecentFilesList> RecentFiles;
+    QWidget* OwnerWindow = nullptr;
+    int ActiveSkin = -1;
+    bool FirstRun = true;
+    bool CompressLevel = true;
+    bool MsStickInput = true;
+    bool ButsFrame = false;
+    bool AutoLoadLastGame = true;
+    bool ShowHints = true;
+    bool ShowSplashOnStart = true;
+    QString ExeDir;
+    QString Last_language;
+    bool DiagnosticMode = false;
+    QString AppTitle;
+};
+
+// The one program data object, set by start-up for the life of the program and null outside it.
+extern ProgramDATA* ProgramData;
