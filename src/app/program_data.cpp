@@ -1,0 +1,78 @@
+#include "app/program_data.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+ProgramDATA* ProgramData = nullptr;
+
+namespace {
+
+QString withTrailingSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString executableFolder() {
+    if (QCoreApplication::instance() != nullptr)
+        return withTrailingSeparator(QCoreApplication::applicationDirPath());
+    return withTrailingSeparator(
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
+}
+
+} // namespace
+
+ProgramDATA::ProgramDATA(QWidget* ownerWindow)
+    : GameNet(std::make_unique<NetPARAM>()), EditorNet(std::make_unique<NetPARAM>()),
+      RecentFiles(std::make_unique<RecentFilesList>()), OwnerWindow(ownerWindow) {
+    ExeDir = executableFolder();
+    NamePattern = QStringLiteral("tile");
+    FirstRun = true;
+    SetCompressLevel(true);
+    SetDefaultFolders();
+    MosaicFileName = QStringLiteral(".mzt");
+    Last_language = QStringLiteral("Russian");
+    ActivePage = 0;
+    MsStickInput = true;
+    ButsFrame = false;
+    AutoLoadLastGame = true;
+    ShowHints = true;
+    ShowSplashOnStart = true;
+    DiagnosticMode = false;
+    ActiveSkin = -1;
+}
+
+ProgramDATA::~ProgramDATA() = default;
+
+void ProgramDATA::SetCompressLevel(bool on) {
+    CompressLevel = on;
+    ExtPattern = on ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+}
+
+void ProgramDATA::SetDefaultFolders() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        QDir().mkpath(documents);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir()) {
+        Path_to_repos.clear();
+        Path_to_saved.clear();
+        Path_to_img.clear();
+        return;
+    }
+    const QString folder = withTrailingSeparator(documents);
+    Path_to_repos = folder;
+    Path_to_saved = folder;
+    Path_to_img = folder;
+}
+
+QString ProgramDATA::GetLastFile() const {
+    return RecentFiles->Item(0);
+}
+
+void ProgramDATA::SetLastFile(const QString& path) {
+    RecentFiles->Add(path, true);
+}
+
+void ProgramDATA::SetAppTitle(const QString& title) {
+    AppTitle = title;
+}
