@@ -11,6 +11,7 @@
 #include "platform/window_message.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <optional>
 
@@ -134,7 +135,7 @@ bool GameDesk::LoadGame(const QString& filePath) {
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
 
     IniFile ini;
-    if (!ini.Load(filePath))
+    if (!QFileInfo::exists(filePath) || !ini.Load(filePath))
         return false;
     const auto mainEntries = ini.Entries(kMain);
     Pump();

@@ -1,17 +1,15 @@
 #include "desk/picto_numbering.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 int PictoNumbering::Take(int wanted) {
     cursor_ = wanted < 1 ? 0 : wanted - 1;
-    const std::unordered_set<int> used(usedIds_.begin(), usedIds_.end());
     for (int attempt = 0; attempt < kLastNumber; ++attempt) {
         if (cursor_ < 0 || cursor_ > kLastNumber - 1)
             cursor_ = 0;
         else
             ++cursor_;
-        if (!used.contains(cursor_)) {
+        if (used_.insert(cursor_).second) {
             usedIds_.push_back(cursor_);
             return cursor_;
         }
@@ -21,6 +19,8 @@ int PictoNumbering::Take(int wanted) {
 
 void PictoNumbering::Release(int number) {
     const auto found = std::find(usedIds_.begin(), usedIds_.end(), number);
-    if (found != usedIds_.end())
+    if (found != usedIds_.end()) {
         usedIds_.erase(found);
+        used_.erase(number);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 // No number is left for another figure.
@@ -28,4 +29,5 @@ public:
 private:
     int cursor_ = 0;
     std::vector<int> usedIds_;
+    std::unordered_set<int> used_;
 };

@@ -33,6 +33,14 @@ QString WritePackage(const QString& folder, int columns, int rows, int w, int h,
     return path;
 }
 
+LooseTiles::LooseTiles(int count) {
+    for (int i = 0; i < count; ++i) {
+        cells.push_back(std::make_unique<TGameCell>(i, 0));
+        tiles.push_back(new TMyBitBtn(nullptr, &panel));
+        tiles.back()->AssignCell(cells.back().get());
+    }
+}
+
 BoardWindow::BoardWindow(QSize panelSize) {
     setObjectName(QStringLiteral("TZelMainForm"));
     Panel = new QWidget(this);

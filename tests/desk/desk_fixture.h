@@ -19,17 +19,28 @@ class Extractor;
 QString WritePackage(const QString& folder, int columns, int rows, int w, int h,
                      const std::vector<std::pair<int, int>>& missing = {});
 
+// Tiles in cells of their own on a panel that is never shown, for the rules that need no board.
+struct LooseTiles {
+    explicit LooseTiles(int count);
+
+    QWidget panel;
+    std::vector<std::unique_ptr<TGameCell>> cells;
+    std::vector<TMyBitBtn*> tiles; // owned by the panel
+};
+
 // The main window as far as the board needs one: a top-level widget with the board panel
 // "Panel1", which answers the figure messages through the board as the real window does and
 // records the other messages it receives.
 class BoardWindow : public QWidget {
 public:
+    using Message = std::pair<qint64, qint64>; // wParam, lParam
+
     explicit BoardWindow(QSize panelSize = QSize(774, 537));
 
     QWidget* Panel = nullptr;
     GameDesk* Desk = nullptr;
-    std::vector<std::pair<qint64, qint64>> Progress; // WM_PROGRESS (wParam, lParam)
-    std::vector<std::pair<qint64, qint64>> FigureMenus;
+    std::vector<Message> Progress; // WM_PROGRESS
+    std::vector<Message> FigureMenus;
 
 protected:
     bool event(QEvent* event) override;

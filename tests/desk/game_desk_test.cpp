@@ -12,8 +12,6 @@
 
 namespace {
 
-using Step = std::pair<qint64, qint64>;
-
 int TakenCount(const DockZone& dock) {
     return static_cast<int>(std::count_if(dock.Cells.begin(), dock.Cells.end(),
                                           [](const auto& cell) { return cell->Taken; }));
@@ -58,9 +56,9 @@ TEST_F(GameDeskTest, BuildsOneHiddenUntilLaidOutTilePerCellAtHome) {
 
     // Progress: the total, one step per tile, the end.
     ASSERT_EQ(window->Progress.size(), 18u);
-    EXPECT_EQ(window->Progress.front(), Step(16, 0));
-    EXPECT_EQ(window->Progress[1], Step(0, 1));
-    EXPECT_EQ(window->Progress.back(), Step(0, 0));
+    EXPECT_EQ(window->Progress.front(), BoardWindow::Message(16, 0));
+    EXPECT_EQ(window->Progress[1], BoardWindow::Message(0, 1));
+    EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
     ExpectConsistent();
 }
 
@@ -238,7 +236,7 @@ TEST_F(GameDeskTest, RefusesAPackageWithoutAFirstTile) {
     desk = std::make_unique<GameDesk>(net, window->Panel);
     window->Desk = desk.get();
     EXPECT_THROW(desk->BuildTiles(reader, "tile", ".jpg"), BoardError);
-    EXPECT_EQ(window->Progress.back(), Step(0, 0));
+    EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
 
     // A grid no board can have is refused the same way.
     net = NetPARAM{0, 0, 3};
