@@ -257,9 +257,10 @@ QByteArray TZipFile::GetUncompressed(int index) const {
             fail(QStringLiteral("Inflate error in \"%1\": %2 (zlib %3).")
                      .arg(name, zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
                      .arg(rc));
-        // Data that end early read as nothing; the CRC check below then names the entry.
+        // Data that end early cannot match the header, even one that claims the CRC of
+        // nothing (0).
         if (produced < local.UncompressedSize)
-            result.clear();
+            throw EZipFileCRCError(name);
     }
     if (ZipCRC32(result) != local.Crc32)
         throw EZipFileCRCError(name);
