@@ -94,24 +94,30 @@ template <typename Header> void writeCommonFields(HeaderWriter& out, const Heade
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(QIODevice& stream)
-        : stream_(stream), position_(stream.isSequential() ? 0 : stream.pos()) {}
+        : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()) {}
 
     void write(const QByteArray& data) {
+        // Beyond the reader's limit the package could not be opened again.
+        if (written_ + data.size() > kMaxZipArchiveSize)
+            fail(QStringLiteral("The archive would be larger than %1 bytes, more than a package "
+                                "can be.")
+                     .arg(kMaxZipArchiveSize));
         if (stream_.write(data) != data.size())
             fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
-        position_ += data.size();
+        written_ += data.size();
     }
 
-    // The current offset as a 32-bit field; an archive beyond 4 GiB would need ZIP64.
+    // The offset from the start of the stream, as the 32-bit fields hold it.
     quint32 offset() const {
-        if (position_ > 0xFFFFFFFFll)
-            fail(QStringLiteral("The archive grows beyond 4 GiB."));
-        return quint32(position_);
+        if (start_ + written_ > 0xFFFFFFFFll)
+            fail(QStringLiteral("The archive starts too far into its stream."));
+        return quint32(start_ + written_);
     }
 
 private:
     QIODevice& stream_;
-    qint64 position_;
+    qint64 start_;
+    qint64 written_ = 0;
 };
 
 // MS-DOS time (low word) and date (high word) of the local clock.
@@ -286,8 +292,11 @@ int TZipFile::AddFile(const QByteArray& name, quint32 attributes) {
 
 void TZipFile::SetUncompressed(int index, const QByteArray& data) {
     checkIndex(index);
-    if (data.size() > qsizetype(0xFFFFFFFFll))
-        fail(QStringLiteral("An entry larger than 4 GiB cannot be stored."));
+    // What the reader would refuse is not written: such a package could not be opened again.
+    if (data.size() > kMaxZipEntrySize)
+        fail(QStringLiteral("An entry of %1 bytes is larger than a package entry can be (%2).")
+                 .arg(data.size())
+                 .arg(kMaxZipEntrySize));
 
     z_stream zs{};
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=

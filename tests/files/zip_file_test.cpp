@@ -228,9 +228,12 @@ TEST(TZipFile, RefusesAFileTooLargeToBeAPackageBeforeReadingIt) {
     EXPECT_THROW(zip.LoadFromFile(dir.filePath("missing.mzt")), ZipError);
 }
 
-TEST(TZipFile, IndexOutsideTheEntriesIsAnError) {
+TEST(TZipFile, IndexOutsideTheEntriesOrSizeBeyondTheLimitIsAnError) {
     TZipFile zip;
     zip.SetUncompressed(zip.AddFile("a"), "x");
+    // An entry the reader would refuse is not written either.
+    EXPECT_THROW(zip.SetUncompressed(0, QByteArray(kMaxZipEntrySize + 1, 'x')), ZipError);
+    EXPECT_EQ(zip.GetUncompressed(0), "x");
     for (int index : {-1, 1}) {
         EXPECT_THROW(zip.GetUncompressed(index), ZipError);
         EXPECT_THROW(zip.SetUncompressed(index, "y"), ZipError);
