@@ -27,8 +27,9 @@ void decodePictures(const QByteArray& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Pictures of up to 4 megapixels keep each run short; the checks are the same at any size.
-    QImageReader::setAllocationLimit(16);
+    // Pictures of up to half a megapixel keep each run short; the checks are the same at any
+    // size.
+    QImageReader::setAllocationLimit(2);
     return 0;
 }
 

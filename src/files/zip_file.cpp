@@ -76,7 +76,7 @@ public:
     QByteArray bytes;
 };
 
-template <typename Header> void writeCommonFields(HeaderWriter& out, const Header& h) {
+void writeCommonFields(HeaderWriter& out, const TZipEntryHeader& h) {
     out.u16(h.VersionNeededToExtract)
         .u16(h.GeneralPurposeBitFlag)
         .u16(h.CompressionMethod)
@@ -208,20 +208,8 @@ void TZipFile::LoadFromStream(QIODevice& stream) {
 }
 
 void TZipFile::syncCentralRecord(int index) {
-    const TLocalFile& local = Files[index];
     TFileHeader& central = CentralDirectory[index];
-    central.VersionNeededToExtract = local.VersionNeededToExtract;
-    central.GeneralPurposeBitFlag = local.GeneralPurposeBitFlag;
-    central.CompressionMethod = local.CompressionMethod;
-    central.LastModFileTime = local.LastModFileTime;
-    central.LastModFileDate = local.LastModFileDate;
-    central.Crc32 = local.Crc32;
-    central.CompressedSize = local.CompressedSize;
-    central.UncompressedSize = local.UncompressedSize;
-    central.FilenameLength = local.FilenameLength;
-    central.ExtraFieldLength = local.ExtraFieldLength;
-    central.FileName = local.FileName;
-    central.ExtraField = local.ExtraField;
+    static_cast<TZipEntryHeader&>(central) = Files[index];
     central.FileCommentLength = 0;
     central.FileComment.clear();
 }
