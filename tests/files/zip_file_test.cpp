@@ -168,6 +168,12 @@ TEST(TZipFile, HostileArchives) {
         {"header off a word boundary", "ab" + one, 0, nullptr},
         {"cut inside the data", one.left(dataStart + 1000), 1, "a.txt"},
         {"cut inside the local header", one.left(20), 1, "CRC Error"},
+        // Fewer bytes than claimed never pass, even against the CRC of nothing.
+        {"cut, claiming the CRC of nothing", patched([&](QByteArray& b) {
+             b.replace(14, 4, QByteArray(4, '\0'));
+             b.truncate(dataStart + 1000);
+         }),
+         1, "CRC Error in \"a.txt\"."},
         {"flipped byte in the data", patched([&](QByteArray& b) { b[dataStart + 10] ^= 0x55; }), 1,
          "a.txt"},
         // A data descriptor keeps CRC and sizes out of the local header.
@@ -222,9 +228,12 @@ TEST(TZipFile, RefusesAFileTooLargeToBeAPackageBeforeReadingIt) {
     EXPECT_THROW(zip.LoadFromFile(dir.filePath("missing.mzt")), ZipError);
 }
 
-TEST(TZipFile, IndexOutsideTheEntriesIsAnError) {
+TEST(TZipFile, IndexOutsideTheEntriesOrSizeBeyondTheLimitIsAnError) {
     TZipFile zip;
     zip.SetUncompressed(zip.AddFile("a"), "x");
+    // An entry the reader would refuse is not written either.
+    EXPECT_THROW(zip.SetUncompressed(0, QByteArray(kMaxZipEntrySize + 1, 'x')), ZipError);
+    EXPECT_EQ(zip.GetUncompressed(0), "x");
     for (int index : {-1, 1}) {
         EXPECT_THROW(zip.GetUncompressed(index), ZipError);
         EXPECT_THROW(zip.SetUncompressed(index, "y"), ZipError);
