@@ -353,9 +353,11 @@ void TZelMainForm::OpenGame(const QString& savedGamePath) {
     P_Bottom->setVisible(true);
     // The package's tile format served only for decoding; the export setting is the user's.
     ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
+    // Without a board the start picture and the bare title come back, whatever step failed.
     if (!HasGame()) {
         DestroyBoard();
         Splash_Img1->setVisible(true);
+        SetWindowCaption(QString());
     }
     ProcessPendingMessages();
     opening_ = false;
