@@ -186,10 +186,15 @@ void TZelMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (FormCloseQuery())
-        event->accept();
-    else
+    // A second request (the session ending while the save query is open) waits for the answer.
+    if (closeQueryOpen_) {
         event->ignore();
+        return;
+    }
+    closeQueryOpen_ = true;
+    const bool closing = FormCloseQuery();
+    closeQueryOpen_ = false;
+    event->setAccepted(closing);
 }
 
 bool TZelMainForm::FormCloseQuery() {
