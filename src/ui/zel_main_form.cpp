@@ -111,8 +111,8 @@ void TZelMainForm::OverrideScreenSize(const QSize& size) {
 }
 
 void TZelMainForm::ProcessPendingMessages() {
-    QCoreApplication::processEvents(opening_ ? QEventLoop::ExcludeUserInputEvents
-                                             : QEventLoop::AllEvents);
+    QCoreApplication::processEvents(busy_ ? QEventLoop::ExcludeUserInputEvents
+                                          : QEventLoop::AllEvents);
 }
 
 // --- the window's events
@@ -183,8 +183,9 @@ void TZelMainForm::ApplySettingsToActions() {
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
-    // A game being opened is in the middle of its work: the window closes once it is done.
-    if (opening_) {
+    // A game being opened or saved is in the middle of its work: the window closes once it is
+    // done.
+    if (busy_) {
         closeWaiting_ = true;
         event->ignore();
         return;
@@ -247,8 +248,8 @@ void TZelMainForm::PageControl1Change() {
 // --- idle processing
 
 void TZelMainForm::ApplicationEvents1Idle() {
-    // While a game opens, its half-built board must not be laid out or checked.
-    if (opening_ || ProgramData == nullptr)
+    // While a game opens or is saved, its board must not be laid out or checked.
+    if (busy_ || ProgramData == nullptr)
         return;
     switch (idleState_) {
     case 1:
@@ -487,8 +488,8 @@ void TZelMainForm::WMProgress(qint64 total, qint64 step) {
 }
 
 void TZelMainForm::WMOpenFileRequest() {
-    // Opening a game now would pull the board from under the one being built.
-    if (opening_) {
+    // Opening a game now would pull the board from under the one being built or saved.
+    if (busy_) {
         openRequestWaiting_ = true;
         return;
     }

@@ -134,8 +134,11 @@ private:
     void WMNetLineClick(qint64 kind, qint64 button);
     // A second start has put a file path into "OpenFileRequestName".
     void WMOpenFileRequest();
-    // Lets pending events run; while a game opens, the player's input waits.
+    // Lets pending events run; while the window is busy, the player's input waits.
     void ProcessPendingMessages();
+    // False when the window is busy already; EndBusy replays what waited meanwhile.
+    bool BeginBusy();
+    void EndBusy();
 
     // --- games (zel_main_form_game_files.cpp)
     void StartUpLoading();
@@ -236,8 +239,9 @@ private:
     QString imgDir_;
     QPoint menuPoint_; // where the last pop-up menu of the window opened
     int Timer1Tag = 60;
-    // Opening a game processes events on its way; what must not run meanwhile waits.
-    bool opening_ = false;
+    // Opening, saving or resetting a game processes events on its way while the board is in
+    // use: another opening, a hand-off or closing waits until the work is done.
+    bool busy_ = false;
     bool openRequestWaiting_ = false;
     bool closeWaiting_ = false;
     bool closeQueryOpen_ = false;

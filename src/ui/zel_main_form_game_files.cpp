@@ -245,8 +245,19 @@ QString TZelMainForm::SourcePackagePath() const {
 }
 
 bool TZelMainForm::SaveGameTo(const QString& filePath) {
-    const WaitCursor waiting;
-    if (!board_->SaveGame(filePath, SourcePackagePath())) {
+    if (!BeginBusy())
+        return false;
+    bool saved = false;
+    {
+        const WaitCursor waiting;
+        try {
+            saved = board_->SaveGame(filePath, SourcePackagePath());
+        } catch (const std::exception&) {
+            saved = false;
+        }
+    }
+    EndBusy();
+    if (!saved) {
         ShowMessage(QStringLiteral("Игра не сохранена: файл «%1» не удалось записать.")
                         .arg(QDir::toNativeSeparators(filePath)),
                     DynamicText(20));
@@ -294,7 +305,7 @@ void TZelMainForm::ToolButton1Click() {
 }
 
 void TZelMainForm::A_ResetGameExecute() {
-    if (!HasGame())
+    if (!HasGame() || !BeginBusy())
         return;
     if (board_->PictoPairs->Count() > 0) {
         board_->ReplacePictograms();
@@ -306,6 +317,7 @@ void TZelMainForm::A_ResetGameExecute() {
     board_->Shuffle();
     board_->RecountCorrect();
     board_->Modified = false;
+    EndBusy();
 }
 
 void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
@@ -336,10 +348,9 @@ void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
 // --- opening
 
 void TZelMainForm::OpenGame(const QString& savedGamePath) {
-    if (opening_ || ProgramData == nullptr)
+    if (ProgramData == nullptr || !BeginBusy())
         return;
     DestroyBoard();
-    opening_ = true;
     try {
         OpenGameSteps(savedGamePath);
     } catch (...) {
@@ -360,7 +371,18 @@ void TZelMainForm::OpenGame(const QString& savedGamePath) {
         SetWindowCaption(QString());
     }
     ProcessPendingMessages();
-    opening_ = false;
+    EndBusy();
+}
+
+bool TZelMainForm::BeginBusy() {
+    if (busy_)
+        return false;
+    busy_ = true;
+    return true;
+}
+
+void TZelMainForm::EndBusy() {
+    busy_ = false;
     if (openRequestWaiting_) {
         openRequestWaiting_ = false;
         PostWindowMessage(this, WM_OPEN_FILE_REQUEST);

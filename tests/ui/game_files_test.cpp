@@ -1,13 +1,16 @@
 // Opening and saving games through the real main window: the dialogs answered, real packages
 // and saved games on disk.
+#include "app/u_registry_simple.h"
 #include "desk/dock_zone.h"
 #include "desk/selection.h"
 #include "game_window.h"
 #include "net/t_image.h"
 #include "platform/ini_file.h"
+#include "platform/window_message.h"
 
 #include <QFile>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -283,4 +286,28 @@ TEST_F(GameFiles, ALargeMosaicGrowsTheWindowUpToWhatTheScreenHolds) {
     EXPECT_EQ(window->frameGeometry().size(), QSize(830, 630));
     ASSERT_TRUE(window->HasGame());
     TZelMainForm::OverrideScreenSize(QSize());
+}
+
+TEST_F(GameFiles, AFileHandedOverWhileAGameOpensOpensAfterIt) {
+    OpenWindow();
+    const QString first = WritePackage(QStringLiteral("first.mzt"), {6, 6, 60, 40});
+    const QString handed = WritePackage(QStringLiteral("handed.mzt"), {3, 3, 90, 60});
+    // A second start hands its file over in the middle of building the board.
+    auto* progress = Find<QProgressBar>(QStringLiteral("G_Progress"));
+    bool handedOver = false;
+    const auto connection = QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+        if (value != 5 || handedOver)
+            return;
+        handedOver = true;
+        UREGistrySimple(QStringLiteral("OpenFileRequestName"), KEY_WRITE, HKEY_CURRENT_USER)
+            .WriteText(handed);
+        PostWindowMessage(window.get(), WM_OPEN_FILE_REQUEST);
+    });
+    NewGame(first);
+    QObject::disconnect(connection);
+    ASSERT_TRUE(RunUntil([&] { return window->HasGame() && Board()->Tiles.size() == 9u; }));
+    ExpectEveryTileInACell();
+    EXPECT_EQ(data->RecentFiles->Item(0), handed);
+    EXPECT_EQ(data->RecentFiles->Item(1), first);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
