@@ -142,6 +142,10 @@ private:
 
     // --- games (zel_main_form_game_files.cpp)
     void StartUpLoading();
+    // The save query, then the open dialog of the kind; a chosen file with the extension opens.
+    void ChooseAndOpen(int dialogKind, const QString& extension);
+    // Opens a package (".mzt") as a new game or a saved game (".smg"), any letter case.
+    void OpenGameFile(const QString& path);
     // The steps of OpenGame inside its restoring block.
     void OpenGameSteps(const QString& savedGamePath);
     // Reads the package's description, fits the window and builds the board; for a saved game
@@ -222,8 +226,6 @@ private:
     // The open and save dialogs' settings, made by PrepareOpenDialog and PrepareSaveDialog.
     Dialogs::FileRequest OFD_LoadFile;
     Dialogs::FileRequest SFD_SaveFile;
-    int openDialogKind_ = 0;
-    int saveDialogKind_ = 0;
 
     std::unique_ptr<Extractor> extractor_;
     std::unique_ptr<GameDesk> board_;

@@ -54,6 +54,15 @@ QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption,
     return page;
 }
 
+// A picture control that takes its picture's size.
+TImage* MakePicture(QWidget* parent, const QString& name, const QImage& picture) {
+    auto* image = new TImage(parent);
+    image->setObjectName(name);
+    image->setAutoSize(true);
+    image->setPicture(picture);
+    return image;
+}
+
 QToolBar* MakeToolBar(QWidget* parent, const QString& name) {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(name);
@@ -158,14 +167,8 @@ void TZelMainForm::CreateActions() {
 void TZelMainForm::CreateGamePage() {
     TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Мозаика"),
                         Panel1, QStringLiteral("Panel1"));
-    Splash_Img1 = new TImage(Panel1);
-    Splash_Img1->setObjectName(QStringLiteral("Splash_Img1"));
-    Splash_Img1->setAutoSize(true);
-    Splash_Img1->setPicture(StartPicture());
-    Celeb_Img = new TImage(Panel1);
-    Celeb_Img->setObjectName(QStringLiteral("Celeb_Img"));
-    Celeb_Img->setAutoSize(true);
-    Celeb_Img->setPicture(CelebrationPicture());
+    Splash_Img1 = MakePicture(Panel1, QStringLiteral("Splash_Img1"), StartPicture());
+    Celeb_Img = MakePicture(Panel1, QStringLiteral("Celeb_Img"), CelebrationPicture());
     Celeb_Img->setAttribute(Qt::WA_TransparentForMouseEvents);
     Celeb_Img->setVisible(false);
 
@@ -204,13 +207,10 @@ void TZelMainForm::CreateGamePage() {
 void TZelMainForm::CreateEditorPage() {
     TabSheet2 = AddPage(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Редактор"),
                         Panel2, QStringLiteral("Panel2"));
-    Splash_Img2 = new TImage(Panel2);
-    Splash_Img2->setObjectName(QStringLiteral("Splash_Img2"));
-    Splash_Img2->setAutoSize(true);
+    Splash_Img2 = MakePicture(Panel2, QStringLiteral("Splash_Img2"), EditorPlaceholderPicture());
     Splash_Img2->setCenter(true);
     Splash_Img2->setProportional(true);
     Splash_Img2->setTransparent(true);
-    Splash_Img2->setPicture(EditorPlaceholderPicture());
     Splash_Img2->setCursor(Qt::PointingHandCursor);
     Splash_Img2->setToolTip(QStringLiteral("Открыть графический файл"));
     sToolBar2 = MakeToolBar(Panel2, QStringLiteral("sToolBar2"));

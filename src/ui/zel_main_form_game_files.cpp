@@ -105,51 +105,24 @@ void TZelMainForm::SetWindowCaption(const QString& name) {
 }
 
 void TZelMainForm::PrepareOpenDialog(int kind) {
-    openDialogKind_ = kind;
-    OFD_LoadFile.fileName.clear();
-    switch (kind) {
-    case 1:
-        OFD_LoadFile.folder = QDir(reposDir_).absolutePath();
-        OFD_LoadFile.filter = DynamicText(18) + QStringLiteral(".mzt");
-        OFD_LoadFile.title = DynamicText(19);
-        OFD_LoadFile.defaultSuffix = QStringLiteral("mzt");
-        break;
-    case 4:
-        OFD_LoadFile.folder = savedDir_;
-        OFD_LoadFile.filter = DynamicText(21) + QStringLiteral(".smg");
-        OFD_LoadFile.title = DynamicText(22);
-        OFD_LoadFile.defaultSuffix = QStringLiteral("smg");
-        break;
-    case 5:
-        OFD_LoadFile.folder = imgDir_;
-        OFD_LoadFile.filter = DynamicText(23);
-        OFD_LoadFile.title = DynamicText(24);
-        break;
-    default:
-        break;
-    }
+    const QString mosaics = DynamicText(18) + QStringLiteral(".mzt");
+    const QString savedGames = DynamicText(21) + QStringLiteral(".smg");
+    // Fields: title, filter, folder, file name, default extension.
+    if (kind == 1)
+        OFD_LoadFile = {DynamicText(19), mosaics, QDir(reposDir_).absolutePath(), {}, "mzt"};
+    else if (kind == 4)
+        OFD_LoadFile = {DynamicText(22), savedGames, savedDir_, {}, "smg"};
+    else if (kind == 5)
+        OFD_LoadFile = {DynamicText(24), DynamicText(23), imgDir_, {}, OFD_LoadFile.defaultSuffix};
 }
 
 void TZelMainForm::PrepareSaveDialog(int kind) {
-    saveDialogKind_ = kind;
-    switch (kind) {
-    case 2:
-        SFD_SaveFile.folder = reposDir_;
-        SFD_SaveFile.filter = DynamicText(18) + QStringLiteral(".mzt");
-        SFD_SaveFile.title = DynamicText(26);
-        SFD_SaveFile.fileName = DynamicText(25) + QStringLiteral(".mzt");
-        SFD_SaveFile.defaultSuffix = QStringLiteral("mzt");
-        break;
-    case 3:
-        SFD_SaveFile.folder = savedDir_;
-        SFD_SaveFile.filter = DynamicText(21) + QStringLiteral(".smg");
-        SFD_SaveFile.title = DynamicText(20);
-        SFD_SaveFile.fileName = ProposedSavedGameName();
-        SFD_SaveFile.defaultSuffix = QStringLiteral("smg");
-        break;
-    default:
-        break;
-    }
+    if (kind == 2)
+        SFD_SaveFile = {DynamicText(26), DynamicText(18) + QStringLiteral(".mzt"), reposDir_,
+                        DynamicText(25) + QStringLiteral(".mzt"), "mzt"};
+    else if (kind == 3)
+        SFD_SaveFile = {DynamicText(20), DynamicText(21) + QStringLiteral(".smg"), savedDir_,
+                        ProposedSavedGameName(), "smg"};
 }
 
 // --- the update handlers, run at every idle pass
@@ -211,31 +184,35 @@ bool TZelMainForm::QuerySaveGame() {
 }
 
 void TZelMainForm::A_NewGameExecute() {
-    if (!QuerySaveGame())
-        return;
-    PrepareOpenDialog(1);
-    const QString path = Dialogs::Current().OpenFileName(OFD_LoadFile);
-    const QFileInfo file(path);
-    if (!path.isEmpty() && file.isFile() && Extension(path).toLower() == QLatin1String(".mzt")) {
-        SetReposDir(WithSeparator(file.absolutePath()));
-        ProgramData->MosaicFileName = file.fileName();
-        OpenGame(QString());
-    }
-    ProcessPendingMessages();
+    ChooseAndOpen(1, QStringLiteral(".mzt"));
 }
 
 void TZelMainForm::A_LoadGameExecute() {
+    ChooseAndOpen(4, QStringLiteral(".smg"));
+}
+
+void TZelMainForm::ChooseAndOpen(int dialogKind, const QString& extension) {
     if (!QuerySaveGame())
         return;
-    PrepareOpenDialog(4);
+    PrepareOpenDialog(dialogKind);
     const QString path = Dialogs::Current().OpenFileName(OFD_LoadFile);
+    if (!path.isEmpty() && QFileInfo(path).isFile() && Extension(path).toLower() == extension)
+        OpenGameFile(path);
+    ProcessPendingMessages();
+}
+
+void TZelMainForm::OpenGameFile(const QString& path) {
     const QFileInfo file(path);
-    if (!path.isEmpty() && file.isFile() && Extension(path).toLower() == QLatin1String(".smg")) {
+    const QString extension = Extension(path).toLower();
+    if (extension == QLatin1String(".mzt")) {
+        SetReposDir(WithSeparator(file.absolutePath()));
+        ProgramData->MosaicFileName = file.fileName();
+        OpenGame(QString());
+    } else if (extension == QLatin1String(".smg")) {
         SetSavedDir(WithSeparator(file.absolutePath()));
         const WaitCursor waiting;
         OpenGame(file.absoluteFilePath());
     }
-    ProcessPendingMessages();
 }
 
 QString TZelMainForm::SourcePackagePath() const {
@@ -330,16 +307,7 @@ void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
         return;
     if (!QuerySaveGame())
         return;
-    const QFileInfo file(path);
-    const QString extension = Extension(path).toLower();
-    if (extension == QLatin1String(".mzt")) {
-        SetReposDir(WithSeparator(file.absolutePath()));
-        ProgramData->MosaicFileName = file.fileName();
-        OpenGame(QString());
-    } else if (extension == QLatin1String(".smg")) {
-        SetSavedDir(WithSeparator(file.absolutePath()));
-        OpenGame(file.absoluteFilePath());
-    }
+    OpenGameFile(path);
     PageControl1->update();
     Panel1->update();
     ProcessPendingMessages();
