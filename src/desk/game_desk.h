@@ -16,7 +16,7 @@ class BoardInput;
 class DockZone;
 class Extractor;
 class NetCells;
-class PictoPair;
+struct PictoPair;
 class PictoPairList;
 class QWidget;
 class Selection;
