@@ -29,11 +29,12 @@ void errorExit(j_common_ptr cinfo) {
 // common viewers; they are not printed.
 void ignoreMessage(j_common_ptr) {}
 
-void installErrorManager(jpeg_common_struct& cinfo, ErrorManager& err) {
-    cinfo.err = jpeg_std_error(&err.pub);
+jpeg_error_mgr* errorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
     err.pub.output_message = ignoreMessage;
     err.message[0] = '\0';
+    return &err.pub;
 }
 
 void setError(QString* error, const QString& text) {
@@ -173,7 +174,7 @@ bool compress(Encoder& e, const QImage& rgb32, int quality) {
 
 QImage DecodeJpeg(const QByteArray& data, QString* error) {
     Decoder d{};
-    installErrorManager(*reinterpret_cast<jpeg_common_struct*>(&d.cinfo), d.err);
+    d.cinfo.err = errorManager(d.err);
     QImage image;
     QString failure;
     if (!readHeader(d, data)) {
@@ -219,7 +220,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {
     }
     const QImage rgb32 = image.convertToFormat(QImage::Format_RGB32);
     Encoder e{};
-    installErrorManager(*reinterpret_cast<jpeg_common_struct*>(&e.cinfo), e.err);
+    e.cinfo.err = errorManager(e.err);
     const bool done = compress(e, rgb32, qBound(1, quality, 100));
     jpeg_destroy_compress(&e.cinfo);
     QByteArray result;

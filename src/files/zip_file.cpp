@@ -26,9 +26,13 @@ public:
 
     // Up to n bytes; fewer at the end of the stream. Never allocates more than exists.
     QByteArray bytes(qint64 n) {
-        if (!stream_.isSequential())
-            n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
+        // One byte past the limit is enough to refuse the archive.
+        n = qMin(n, kMaxZipArchiveSize + 1 - total_);
         QByteArray result;
+        if (!stream_.isSequential()) {
+            n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
+            result.reserve(qsizetype(n));
+        }
         while (result.size() < n) {
             const QByteArray part = stream_.read(qMin<qint64>(n - result.size(), 1 << 20));
             if (part.isEmpty())
@@ -76,7 +80,7 @@ public:
     QByteArray bytes;
 };
 
-template <typename Header> void writeCommonFields(HeaderWriter& out, const Header& h) {
+void writeCommonFields(HeaderWriter& out, const TZipEntryHeader& h) {
     out.u16(h.VersionNeededToExtract)
         .u16(h.GeneralPurposeBitFlag)
         .u16(h.CompressionMethod)
@@ -94,24 +98,30 @@ template <typename Header> void writeCommonFields(HeaderWriter& out, const Heade
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(QIODevice& stream)
-        : stream_(stream), position_(stream.isSequential() ? 0 : stream.pos()) {}
+        : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()) {}
 
     void write(const QByteArray& data) {
+        // Beyond the reader's limit the package could not be opened again.
+        if (written_ + data.size() > kMaxZipArchiveSize)
+            fail(QStringLiteral("The archive would be larger than %1 bytes, more than a package "
+                                "can be.")
+                     .arg(kMaxZipArchiveSize));
         if (stream_.write(data) != data.size())
             fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
-        position_ += data.size();
+        written_ += data.size();
     }
 
-    // The current offset as a 32-bit field; an archive beyond 4 GiB would need ZIP64.
+    // The offset from the start of the stream, as the 32-bit fields hold it.
     quint32 offset() const {
-        if (position_ > 0xFFFFFFFFll)
-            fail(QStringLiteral("The archive grows beyond 4 GiB."));
-        return quint32(position_);
+        if (start_ + written_ > 0xFFFFFFFFll)
+            fail(QStringLiteral("The archive starts too far into its stream."));
+        return quint32(start_ + written_);
     }
 
 private:
     QIODevice& stream_;
-    qint64 position_;
+    qint64 start_;
+    qint64 written_ = 0;
 };
 
 // MS-DOS time (low word) and date (high word) of the local clock.
@@ -202,20 +212,8 @@ void TZipFile::LoadFromStream(QIODevice& stream) {
 }
 
 void TZipFile::syncCentralRecord(int index) {
-    const TLocalFile& local = Files[index];
     TFileHeader& central = CentralDirectory[index];
-    central.VersionNeededToExtract = local.VersionNeededToExtract;
-    central.GeneralPurposeBitFlag = local.GeneralPurposeBitFlag;
-    central.CompressionMethod = local.CompressionMethod;
-    central.LastModFileTime = local.LastModFileTime;
-    central.LastModFileDate = local.LastModFileDate;
-    central.Crc32 = local.Crc32;
-    central.CompressedSize = local.CompressedSize;
-    central.UncompressedSize = local.UncompressedSize;
-    central.FilenameLength = local.FilenameLength;
-    central.ExtraFieldLength = local.ExtraFieldLength;
-    central.FileName = local.FileName;
-    central.ExtraField = local.ExtraField;
+    static_cast<TZipEntryHeader&>(central) = Files[index];
     central.FileCommentLength = 0;
     central.FileComment.clear();
 }
@@ -257,9 +255,10 @@ QByteArray TZipFile::GetUncompressed(int index) const {
             fail(QStringLiteral("Inflate error in \"%1\": %2 (zlib %3).")
                      .arg(name, zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
                      .arg(rc));
-        // Data that end early read as nothing; the CRC check below then names the entry.
+        // Data that end early cannot match the header, even one that claims the CRC of
+        // nothing (0).
         if (produced < local.UncompressedSize)
-            result.clear();
+            throw EZipFileCRCError(name);
     }
     if (ZipCRC32(result) != local.Crc32)
         throw EZipFileCRCError(name);
@@ -285,8 +284,11 @@ int TZipFile::AddFile(const QByteArray& name, quint32 attributes) {
 
 void TZipFile::SetUncompressed(int index, const QByteArray& data) {
     checkIndex(index);
-    if (data.size() > qsizetype(0xFFFFFFFFll))
-        fail(QStringLiteral("An entry larger than 4 GiB cannot be stored."));
+    // What the reader would refuse is not written: such a package could not be opened again.
+    if (data.size() > kMaxZipEntrySize)
+        fail(QStringLiteral("An entry of %1 bytes is larger than a package entry can be (%2).")
+                 .arg(data.size())
+                 .arg(kMaxZipEntrySize));
 
     z_stream zs{};
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=

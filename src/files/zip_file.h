@@ -30,9 +30,9 @@ constexpr qint64 kMaxZipArchiveSize = qint64(256) << 20; // bytes of the archive
 // The end record counts entries in 16 bits.
 constexpr int kMaxZipEntries = 0xFFFF;
 
-// One local file header with the entry's name, extra field and compressed data.
-struct TLocalFile {
-    quint32 LocalFileHeaderSignature = 0x04034b50;
+// What a local header and its central record share: the 26 bytes that follow the local header's
+// signature, then the name and the extra field.
+struct TZipEntryHeader {
     quint16 VersionNeededToExtract = 20;
     quint16 GeneralPurposeBitFlag = 0;
     quint16 CompressionMethod = 8;
@@ -45,31 +45,23 @@ struct TLocalFile {
     quint16 ExtraFieldLength = 0;
     QByteArray FileName;
     QByteArray ExtraField;
+};
+
+// One local file header with the entry's compressed data.
+struct TLocalFile : TZipEntryHeader {
+    quint32 LocalFileHeaderSignature = 0x04034b50;
     QByteArray CompressedData;
 };
 
 // One record of the central directory.
-struct TFileHeader {
+struct TFileHeader : TZipEntryHeader {
     quint32 CentralFileHeaderSignature = 0x02014b50;
     quint16 VersionMadeBy = 20;
-    // The next eleven fields repeat the local header of the entry.
-    quint16 VersionNeededToExtract = 20;
-    quint16 GeneralPurposeBitFlag = 0;
-    quint16 CompressionMethod = 8;
-    quint16 LastModFileTime = 0;
-    quint16 LastModFileDate = 0;
-    quint32 Crc32 = 0;
-    quint32 CompressedSize = 0;
-    quint32 UncompressedSize = 0;
-    quint16 FilenameLength = 0;
-    quint16 ExtraFieldLength = 0;
     quint16 FileCommentLength = 0;
     quint16 DiskNumberStart = 0;
     quint16 InternalFileAttributes = 0;
     quint32 ExternalFileAttributes = 0;
     quint32 RelativeOffsetOfLocalHeader = 0;
-    QByteArray FileName;
-    QByteArray ExtraField;
     QByteArray FileComment;
 };
 

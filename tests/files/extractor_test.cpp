@@ -143,7 +143,7 @@ TEST_F(ExtractorTest, DecompressionErrorsReachTheCaller) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(ExtractorTest, UnreadableSourceIsReportedOnEveryRead) {
+TEST_F(ExtractorTest, UnreadableOrOversizedSourceIsReportedOnEveryRead) {
     const QString path = write({{"desc.txt", "X_Size=4"}});
     Extractor extractor(&data);
     ASSERT_TRUE(extractor.SetSource(path));
@@ -157,6 +157,16 @@ TEST_F(ExtractorTest, UnreadableSourceIsReportedOnEveryRead) {
     EXPECT_EQ(dialogs.messages[0].text, "Ошибка чтения файла: " + path + "\\nExtractor 55");
     EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
     EXPECT_EQ(extractor.LoadedPath(), QString());
+
+    // A file too large to be a package is refused the same way (sparse: it takes no space).
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxZipArchiveSize + 1));
+    huge.close();
+    ASSERT_TRUE(extractor.SetSource(path));
+    EXPECT_FALSE(extractor.Open());
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].text, "Ошибка чтения файла: " + path + "\\nExtractor 55");
 }
 
 TEST_F(ExtractorTest, SourceMustExist) {

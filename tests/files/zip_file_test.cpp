@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,12 @@ TEST(TZipFile, HostileArchives) {
         {"header off a word boundary", "ab" + one, 0, nullptr},
         {"cut inside the data", one.left(dataStart + 1000), 1, "a.txt"},
         {"cut inside the local header", one.left(20), 1, "CRC Error"},
+        // Fewer bytes than claimed never pass, even against the CRC of nothing.
+        {"cut, claiming the CRC of nothing", patched([&](QByteArray& b) {
+             b.replace(14, 4, QByteArray(4, '\0'));
+             b.truncate(dataStart + 1000);
+         }),
+         1, "CRC Error in \"a.txt\"."},
         {"flipped byte in the data", patched([&](QByteArray& b) { b[dataStart + 10] ^= 0x55; }), 1,
          "a.txt"},
         // A data descriptor keeps CRC and sizes out of the local header.
@@ -222,9 +229,41 @@ TEST(TZipFile, RefusesAFileTooLargeToBeAPackageBeforeReadingIt) {
     EXPECT_THROW(zip.LoadFromFile(dir.filePath("missing.mzt")), ZipError);
 }
 
-TEST(TZipFile, IndexOutsideTheEntriesIsAnError) {
+// A pipe-like stream that never ends: a local header claiming 4 GiB of data, then zeros.
+class EndlessStream : public QIODevice {
+public:
+    EndlessStream() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        QByteArray header("PK\x03\x04", 4);
+        header += QByteArray(26, '\0');
+        qToLittleEndian<quint32>(0xFFFFFFFF, header.data() + 18); // compressed size
+        std::memset(data, 0, size_t(maxSize));
+        const qint64 n = qMin<qint64>(maxSize, qMax<qint64>(0, header.size() - sent_));
+        std::memcpy(data, header.constData() + sent_, size_t(n));
+        sent_ += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 sent_ = 0;
+};
+
+TEST(TZipFile, EndlessStreamStopsAtTheArchiveLimit) {
+    EndlessStream stream;
+    TZipFile zip;
+    EXPECT_THROW(zip.LoadFromStream(stream), ZipError);
+}
+
+TEST(TZipFile, IndexOutsideTheEntriesOrSizeBeyondTheLimitIsAnError) {
     TZipFile zip;
     zip.SetUncompressed(zip.AddFile("a"), "x");
+    // An entry the reader would refuse is not written either.
+    EXPECT_THROW(zip.SetUncompressed(0, QByteArray(kMaxZipEntrySize + 1, 'x')), ZipError);
+    EXPECT_EQ(zip.GetUncompressed(0), "x");
     for (int index : {-1, 1}) {
         EXPECT_THROW(zip.GetUncompressed(index), ZipError);
         EXPECT_THROW(zip.SetUncompressed(index, "y"), ZipError);
