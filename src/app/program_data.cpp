@@ -1,31 +1,17 @@
 #include "app/program_data.h"
 
-#include <QCoreApplication>
+#include "platform/standard_folders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 ProgramDATA* ProgramData = nullptr;
 
-namespace {
-
-QString withTrailingSeparator(const QString& folder) {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-QString executableFolder() {
-    if (QCoreApplication::instance() != nullptr)
-        return withTrailingSeparator(QCoreApplication::applicationDirPath());
-    return withTrailingSeparator(
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
-}
-
-} // namespace
-
 ProgramDATA::ProgramDATA(QWidget* ownerWindow)
     : GameNet(std::make_unique<NetPARAM>()), EditorNet(std::make_unique<NetPARAM>()),
       RecentFiles(std::make_unique<RecentFilesList>()), OwnerWindow(ownerWindow) {
-    ExeDir = executableFolder();
+    ExeDir = ExecutableFolder();
     NamePattern = QStringLiteral("tile");
     FirstRun = true;
     SetCompressLevel(true);
@@ -59,7 +45,7 @@ void ProgramDATA::SetDefaultFolders() {
         Path_to_img.clear();
         return;
     }
-    const QString folder = withTrailingSeparator(documents);
+    const QString folder = WithTrailingSeparator(documents);
     Path_to_repos = folder;
     Path_to_saved = folder;
     Path_to_img = folder;

@@ -1,15 +1,133 @@
 #include "app/start_up.h"
 
-#include "lang/builtin_texts.h"
+#include "app/command_line.h"
+#include "app/program_data.h"
+#include "app/u_registry.h"
+#include "app/u_registry_simple.h"
+#include "app/widget_dialogs.h"
+#include "lang/dynamic_text.h"
+#include "platform/instance_lock.h"
+#include "platform/termination_signals.h"
+#include "platform/window_class_server.h"
+#include "platform/window_message.h"
+#include "ui/zel_main_form.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <exception>
+#include <memory>
+
+namespace {
+
+const QString kMutexName = QStringLiteral("Zellora_App_Mutex");
+const QString kDesktopFileName = QStringLiteral("io.github.zellora.Zellora");
+
+// The sending side of the hand-off, run by a second instance: the running instance gets the
+// game file named by the first argument.
+void HandOverToRunningInstance(const QStringList& arguments) {
+    if (arguments.size() < 2)
+        return;
+    const QString path = arguments.at(1);
+    if (!IsGameFile(path))
+        return;
+    WindowClassClient window;
+    if (!window.Find(QString::fromLatin1(TZelMainForm::staticMetaObject.className())))
+        return;
+    {
+        const auto request = std::make_unique<UREGistrySimple>(
+            QStringLiteral("OpenFileRequestName"), KEY_WRITE, HKEY_CURRENT_USER);
+        // The running instance has another working folder: a relative path would miss there.
+        request->WriteText(QFileInfo(path).absoluteFilePath());
+    }
+    QCoreApplication::processEvents();
+    window.Post(WM_OPEN_FILE_REQUEST);
+    QCoreApplication::processEvents();
+}
+
+// Returns 1 to go on into the message loop, 2 to end without it. The splash window shown
+// here when ShowSplashOnStart is on comes later; until then start-up goes straight on.
+int ShowSplashWhenAsked() {
+    return 1;
+}
+
+// The standard error box for an exception that escaped start-up.
+void ShowException(const QString& message) {
+    const QString caption = ProgramData != nullptr ? ProgramData->AppTitle : QString();
+    Dialogs::Current().MessageBox(message, caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+}
+
+template <typename Steps> void RunShowingExceptions(Steps steps) {
+    try {
+        steps();
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+}
+
+void TearDown() {
+    // The language parameters come first here once the language package is read.
+    delete ProgramRegistry;
+    ProgramRegistry = nullptr;
+    delete ProgramData;
+    ProgramData = nullptr;
+}
+
+} // namespace
+
+int RunFirstInstance(const QStringList& arguments) {
+    CommandLine::SetStart(CommandLine::Parse(arguments));
+    // Made before the windows and destroyed after them (the main window's destruction needs
+    // none of the program-wide objects), as the application object would.
+    std::unique_ptr<TZelMainForm> mainForm;
+    RunShowingExceptions([&] {
+        ProgramData = new ProgramDATA(nullptr);
+        ProgramRegistry = new UREGistry(ProgramData, HKEY_CURRENT_USER, KEY_WRITE);
+        ProgramRegistry->Load();
+        // The language parameters would select ProgramData->Last_language from "lang.pkg"
+        // here; until the language package is read, the built-in Russian texts serve.
+        ProgramData->SetAppTitle(DynamicText(0));
+        RunShowingExceptions([&] {
+            // The application object was made and initialised with the process; the title
+            // reaches the window through ProgramData->AppTitle.
+            TerminationSignals termination;
+            bool terminationRequested = false;
+            mainForm = std::make_unique<TZelMainForm>();
+            // The end of the session closes the window as the user would; a request that
+            // comes before the message loop keeps the loop from starting.
+            QObject::connect(&termination, &TerminationSignals::Received, mainForm.get(), [&] {
+                terminationRequested = true;
+                mainForm->close();
+            });
+            // The main window fills its skin list and applies ProgramData->ActiveSkin here
+            // once skins exist.
+            const int splashResult = ShowSplashWhenAsked();
+            QCoreApplication::processEvents();
+            if (splashResult == 1 && !terminationRequested) {
+                mainForm->show();
+                QApplication::exec();
+            }
+            ProgramRegistry->Save();
+        });
+    });
+    TearDown();
+    // The main window goes before the instance lock is released, so it never removes the
+    // socket of an instance started after it.
+    mainForm.reset();
+    return 0;
+}
 
 int RunZellora(int argc, char** argv) {
+    const InstanceLock instanceLock(kMutexName);
+    if (instanceLock.AlreadyExists()) {
+        const QCoreApplication application(argc, argv);
+        HandOverToRunningInstance(QCoreApplication::arguments());
+        return 1;
+    }
+    // The lock stays held until this function returns.
     QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(BuiltinDynamicTexts().at(0));
-    window.resize(782, 563);
-    window.show();
-    return application.exec();
+    QGuiApplication::setDesktopFileName(kDesktopFileName);
+    const WidgetDialogs dialogs;
+    return RunFirstInstance(QCoreApplication::arguments());
 }

@@ -1,5 +1,13 @@
 #pragma once
 
+#include <QStringList>
+
 // The whole life of the program: single instance, program-wide objects, the main window, the
-// message loop and the tear-down. Returns the process exit code.
+// message loop and the tear-down. Returns the process exit code: 1 for a second instance,
+// which hands its game file to the running one, else 0.
 int RunZellora(int argc, char** argv);
+
+// The life of the first instance once it holds the instance lock and the application object
+// exists: program data and settings, the main window and its message loop, the settings saved,
+// the tear-down. An error escaping it is shown in an error box. Returns 0.
+int RunFirstInstance(const QStringList& arguments);

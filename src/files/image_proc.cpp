@@ -12,10 +12,18 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr quint16 kUtf8NamesFlag = 1 << 11;
+// Beyond a few cores the single save at the end outweighs what more threads would win.
+constexpr int kMaxPackingThreads = 8;
 
 QString createdNow() {
     const QLocale locale = QLocale::system();
@@ -48,10 +56,8 @@ void addEntry(TZipFile& archive, const QString& name, const QByteArray& data) {
     }
 }
 
-void showEmptyFolderMessage() {
-    const QString caption = ProgramData != nullptr && !ProgramData->AppTitle.isEmpty()
-                                ? ProgramData->AppTitle
-                                : DynamicText(0);
+void showEmptyFolderMessage(const ProgramDATA& data) {
+    const QString caption = data.AppTitle.isEmpty() ? DynamicText(0) : data.AppTitle;
     Dialogs::Current().MessageBox(QStringLiteral("Папка для мозаик не задана.\nExtractor 196"),
                                   caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
@@ -97,11 +103,33 @@ QStringList ImageProc::DescriptionLines() const {
     };
 }
 
+void ImageProc::packTiles(TZipFile& archive, const QImage& picture, int first, int last) const {
+    const bool jpeg = jpegTiles();
+    const QString extension = tileExtension();
+    for (int tile = first; tile < last; ++tile) {
+        const int column = tile / net_.rows();
+        const int row = tile % net_.rows();
+        const QImage pixels = tileOf(
+            picture, QRect(QPoint(net_.tileLefts[column], net_.tileTops[row]), net_.cellSize));
+        QString error;
+        const QByteArray encoded = jpeg ? EncodeJpeg(pixels, 90, &error) : EncodeBmp(pixels);
+        if (encoded.isEmpty())
+            throw PackageError(
+                QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
+                    .arg(QString::number(column), QString::number(row), PackagePath(), error)
+                    .toStdString());
+        addEntry(archive,
+                 data_.NamePattern + QLatin1Char('_') + QString::number(column) + QLatin1Char('_') +
+                     QString::number(row) + extension,
+                 encoded);
+    }
+}
+
 bool ImageProc::MakePackage() {
     if (!net_.coversPicture)
         return false;
     if (data_.Path_to_repos.isEmpty()) {
-        showEmptyFolderMessage();
+        showEmptyFolderMessage(data_);
         return false;
     }
     const QString path = PackagePath();
@@ -113,33 +141,45 @@ bool ImageProc::MakePackage() {
                                .arg(QDir::toNativeSeparators(data_.Path_to_repos))
                                .toStdString());
 
-    const bool jpeg = jpegTiles();
-    const QString extension = tileExtension();
-    TZipFile archive;
-    addEntry(
-        archive, QStringLiteral("desc.txt"),
-        EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-
+    // Every core encodes and deflates one run of consecutive tiles into an archive of its own;
+    // the runs are joined in order, so the package is the same as one core would write.
     const QImage picture = picture_.convertToFormat(QImage::Format_RGB32);
-    for (int column = 0; column < net_.columns(); ++column) {
-        for (int row = 0; row < net_.rows(); ++row) {
-            const QImage tile = tileOf(
-                picture, QRect(QPoint(net_.tileLefts[column], net_.tileTops[row]), net_.cellSize));
-            QString error;
-            const QByteArray encoded = jpeg ? EncodeJpeg(tile, 90, &error) : EncodeBmp(tile);
-            if (encoded.isEmpty())
-                throw PackageError(
-                    QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
-                        .arg(QString::number(column), QString::number(row), path, error)
-                        .toStdString());
-            addEntry(archive,
-                     data_.NamePattern + QLatin1Char('_') + QString::number(column) +
-                         QLatin1Char('_') + QString::number(row) + extension,
-                     encoded);
+    const int tiles = net_.columns() * net_.rows();
+    const int runs =
+        std::clamp(QThread::idealThreadCount(), 1, std::min(tiles, kMaxPackingThreads));
+    std::vector<TZipFile> packed(static_cast<std::size_t>(runs));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
+    const auto pack = [&](int run) {
+        try {
+            packTiles(packed[std::size_t(run)], picture, tiles * run / runs,
+                      tiles * (run + 1) / runs);
+        } catch (...) {
+            failures[std::size_t(run)] = std::current_exception();
         }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int run = 1; run < runs; ++run) {
+            try {
+                helpers.emplace_back(pack, run);
+            } catch (const std::system_error&) {
+                pack(run); // no thread to spare: this one does the run
+            }
+        }
+        pack(0);
     }
 
     try {
+        TZipFile archive;
+        addEntry(
+            archive, QStringLiteral("desc.txt"),
+            EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
+        for (std::size_t run = 0; run < packed.size(); ++run) {
+            if (failures[run])
+                std::rethrow_exception(failures[run]);
+            archive.Files += packed[run].Files;
+            archive.CentralDirectory += packed[run].CentralDirectory;
+        }
         archive.SaveToFile(path);
     } catch (const ZipError& error) {
         throw PackageError(QStringLiteral("Cannot write %1: %2")

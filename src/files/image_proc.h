@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 class ProgramDATA;
+class TZipFile;
 
 // A mosaic package that could not be made: the folder cannot be created, a tile cannot be
 // encoded, or the file cannot be written. The text names the path and the reason.
@@ -37,6 +38,8 @@ public:
 private:
     bool jpegTiles() const;
     QString tileExtension() const;
+    // Encodes tiles first to last - 1, counted in column order, into the archive.
+    void packTiles(TZipFile& archive, const QImage& picture, int first, int last) const;
 
     QImage picture_;
     NetCut net_;

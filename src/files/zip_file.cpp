@@ -26,9 +26,13 @@ public:
 
     // Up to n bytes; fewer at the end of the stream. Never allocates more than exists.
     QByteArray bytes(qint64 n) {
-        if (!stream_.isSequential())
-            n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
+        // One byte past the limit is enough to refuse the archive.
+        n = qMin(n, kMaxZipArchiveSize + 1 - total_);
         QByteArray result;
+        if (!stream_.isSequential()) {
+            n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
+            result.reserve(qsizetype(n));
+        }
         while (result.size() < n) {
             const QByteArray part = stream_.read(qMin<qint64>(n - result.size(), 1 << 20));
             if (part.isEmpty())

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -226,6 +227,35 @@ TEST(TZipFile, RefusesAFileTooLargeToBeAPackageBeforeReadingIt) {
     EXPECT_THROW(zip.LoadFromFile(file.fileName()), ZipError);
     EXPECT_EQ(zip.GetCount(), 0);
     EXPECT_THROW(zip.LoadFromFile(dir.filePath("missing.mzt")), ZipError);
+}
+
+// A pipe-like stream that never ends: a local header claiming 4 GiB of data, then zeros.
+class EndlessStream : public QIODevice {
+public:
+    EndlessStream() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        QByteArray header("PK\x03\x04", 4);
+        header += QByteArray(26, '\0');
+        qToLittleEndian<quint32>(0xFFFFFFFF, header.data() + 18); // compressed size
+        std::memset(data, 0, size_t(maxSize));
+        const qint64 n = qMin<qint64>(maxSize, qMax<qint64>(0, header.size() - sent_));
+        std::memcpy(data, header.constData() + sent_, size_t(n));
+        sent_ += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 sent_ = 0;
+};
+
+TEST(TZipFile, EndlessStreamStopsAtTheArchiveLimit) {
+    EndlessStream stream;
+    TZipFile zip;
+    EXPECT_THROW(zip.LoadFromStream(stream), ZipError);
 }
 
 TEST(TZipFile, IndexOutsideTheEntriesOrSizeBeyondTheLimitIsAnError) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/registry.h"
+
+class ProgramDATA;
+
+// The settings key of the current user; the recent list lives in its sub-key "recent_files".
+inline const QString kSettingsKey = QStringLiteral("\\Software\\Vintaroft\\Zellora");
+
+// Loads the program data from the registry at start and saves it at exit.
+class UREGistry : public Registry {
+public:
+    UREGistry(ProgramDATA* data, RegistryRoot root, std::uint32_t access);
+
+    // Every setting, then the machine-wide defaults for an absent "Path_to_repos" or
+    // "Last_language", then the recent list. Never throws: the first value that fails (a wrong
+    // type, a missing right) ends the loading silently, and what follows keeps its initial value.
+    void Load();
+    // Every setting, then the recent list if it is not empty. Errors propagate; values after
+    // the failing one are not written.
+    void Save();
+
+private:
+    void loadSettings(bool& reposFound, bool& languageFound);
+    void loadMachineDefaults(bool reposFound, bool languageFound);
+    void loadRecentFiles();
+
+    ProgramDATA* data_;
+};
+
+// The settings store of the running program, set by start-up and null outside its life.
+extern UREGistry* ProgramRegistry;

@@ -1,0 +1,29 @@
+#include "platform/standard_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
+QString WithTrailingSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString ExecutableFolder() {
+    if (QCoreApplication::instance() != nullptr)
+        return WithTrailingSeparator(QCoreApplication::applicationDirPath());
+    return WithTrailingSeparator(
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
+}
+
+QString ShippedDataFolder() {
+    return WithTrailingSeparator(
+        QDir::cleanPath(ExecutableFolder() + QStringLiteral(ZELLORA_RELATIVE_DATA_DIR)));
+}
+
+QString SessionObjectPath(const QString& name) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder =
+        QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("%1-%2").arg(name).arg(::getuid()));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the program finds its own files and meets other instances of itself.
+
+// The folder with a "/" at its end, the form in which the program keeps folders.
+QString WithTrailingSeparator(const QString& folder);
+
+// The folder of the running executable, with a trailing separator.
+QString ExecutableFolder();
+
+// The folder of the files the program ships (machine-wide defaults, bundled mosaics), found
+// relative to the executable so the build tree and an installation work alike.
+QString ShippedDataFolder();
+
+// A path for a per-user, per-session object (instance lock, local socket) named `name`: in
+// $XDG_RUNTIME_DIR when the session has one, else in the temporary folder. The user's id is part
+// of the name, so users sharing a temporary folder never meet.
+QString SessionObjectPath(const QString& name);
