@@ -63,6 +63,13 @@ Mosaic& mosaic() {
     return instance;
 }
 
+// Visits the tiles in the package's order: column by column, each from the top.
+template <typename Visit> void forEachTile(Visit visit) {
+    for (int column = 0; column < kGrid; ++column)
+        for (int row = 0; row < kGrid; ++row)
+            visit(column, row);
+}
+
 void countTiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
     state.counters["tile_w"] = mosaic().cut.cellSize.width();
@@ -75,13 +82,11 @@ void BM_ExtractorReadsAllTiles(benchmark::State& state) {
     for (auto _ : state) {
         Extractor reader(&m.data);
         reader.SetSource(m.packagePath());
-        for (int column = 0; column < kGrid; ++column) {
-            for (int row = 0; row < kGrid; ++row) {
-                QImage tile;
-                reader.ReadPicture(tile, m.tileName(column, row));
-                benchmark::DoNotOptimize(tile.constBits());
-            }
-        }
+        forEachTile([&](int column, int row) {
+            QImage tile;
+            reader.ReadPicture(tile, m.tileName(column, row));
+            benchmark::DoNotOptimize(tile.constBits());
+        });
     }
     countTiles(state);
 }
@@ -133,27 +138,25 @@ void BM_LibjpegEncodesAllTiles(benchmark::State& state) {
     unsigned long capacity = 256 * 1024;
     auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
     for (auto _ : state) {
-        for (int column = 0; column < kGrid; ++column) {
-            for (int row = 0; row < kGrid; ++row) {
-                unsigned long size = capacity;
-                jpeg_mem_dest(&cinfo, &buffer, &size);
-                cinfo.image_width = JDIMENSION(m.cut.cellSize.width());
-                cinfo.image_height = JDIMENSION(m.cut.cellSize.height());
-                cinfo.input_components = 4;
-                cinfo.in_color_space = JCS_EXT_BGRX;
-                jpeg_set_defaults(&cinfo);
-                jpeg_set_quality(&cinfo, 90, TRUE);
-                jpeg_start_compress(&cinfo, TRUE);
-                const uchar* origin = m.tileOrigin(column, row);
-                while (cinfo.next_scanline < cinfo.image_height) {
-                    JSAMPROW line = const_cast<uchar*>(origin) +
-                                    std::size_t(cinfo.next_scanline) * m.picture.bytesPerLine();
-                    jpeg_write_scanlines(&cinfo, &line, 1);
-                }
-                jpeg_finish_compress(&cinfo);
-                benchmark::DoNotOptimize(buffer);
+        forEachTile([&](int column, int row) {
+            unsigned long size = capacity;
+            jpeg_mem_dest(&cinfo, &buffer, &size);
+            cinfo.image_width = JDIMENSION(m.cut.cellSize.width());
+            cinfo.image_height = JDIMENSION(m.cut.cellSize.height());
+            cinfo.input_components = 4;
+            cinfo.in_color_space = JCS_EXT_BGRX;
+            jpeg_set_defaults(&cinfo);
+            jpeg_set_quality(&cinfo, 90, TRUE);
+            jpeg_start_compress(&cinfo, TRUE);
+            const uchar* origin = m.tileOrigin(column, row);
+            while (cinfo.next_scanline < cinfo.image_height) {
+                JSAMPROW line = const_cast<uchar*>(origin) +
+                                std::size_t(cinfo.next_scanline) * m.picture.bytesPerLine();
+                jpeg_write_scanlines(&cinfo, &line, 1);
             }
-        }
+            jpeg_finish_compress(&cinfo);
+            benchmark::DoNotOptimize(buffer);
+        });
     }
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
@@ -165,14 +168,12 @@ void BM_LibjpegEncodesAllTiles(benchmark::State& state) {
 void BM_EncodeJpegAllTiles(benchmark::State& state) {
     Mosaic& m = mosaic();
     for (auto _ : state) {
-        for (int column = 0; column < kGrid; ++column) {
-            for (int row = 0; row < kGrid; ++row) {
-                const QImage tile(m.tileOrigin(column, row), m.cut.cellSize.width(),
-                                  m.cut.cellSize.height(), m.picture.bytesPerLine(),
-                                  QImage::Format_RGB32);
-                benchmark::DoNotOptimize(EncodeJpeg(tile, 90));
-            }
-        }
+        forEachTile([&](int column, int row) {
+            const QImage tile(m.tileOrigin(column, row), m.cut.cellSize.width(),
+                              m.cut.cellSize.height(), m.picture.bytesPerLine(),
+                              QImage::Format_RGB32);
+            benchmark::DoNotOptimize(EncodeJpeg(tile, 90));
+        });
     }
     countTiles(state);
 }

@@ -11,8 +11,6 @@
 #include "net/t_my_bevel.h"
 #include "platform/window_message.h"
 
-#include <QApplication>
-#include <climits>
 #include <cstdlib>
 
 namespace {

@@ -16,7 +16,7 @@ class BoardInput;
 class DockZone;
 class Extractor;
 class NetCells;
-class PictoPair;
+struct PictoPair;
 class PictoPairList;
 class QWidget;
 class Selection;
@@ -42,8 +42,9 @@ public:
     // Boards larger than this in either direction are refused; the editor makes at most 26.
     static constexpr int kMaxGridSize = 200;
 
-    // A board for a package of params.X_Size x params.Y_Size tiles over the panel, which must
-    // outlive the desk. The parameters are kept by reference for the cell net.
+    // A board for a package of params.X_Size x params.Y_Size tiles over the panel. The
+    // parameters are kept by reference for the cell net. Should the panel go before the desk,
+    // the desk lets go of the tiles the panel took with it.
     GameDesk(NetPARAM& params, QWidget* panel);
     virtual ~GameDesk();
 

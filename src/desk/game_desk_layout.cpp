@@ -9,7 +9,6 @@
 #include "net/t_my_bevel.h"
 #include "platform/random.h"
 
-#include <QCoreApplication>
 #include <unordered_map>
 
 void GameDesk::Arrange() {

@@ -11,6 +11,7 @@
 #include "platform/window_message.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
@@ -26,11 +27,16 @@ void Pump() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// How often a long save or load lets the window repaint: often enough for a moving progress
+// bar, seldom enough that repainting hundreds of tiles does not take most of the time.
+constexpr int kPumpIntervalMs = 30;
+
 // Closes the progress bar however a save or load ends, and gives the panel its state back.
 class Progress {
 public:
     Progress(QWidget* panel, qint64 steps) : panel_(panel), window_(panel->window()) {
         PostWindowMessage(window_, WM_PROGRESS, steps, 0);
+        sincePump_.start();
     }
     ~Progress() {
         PostWindowMessage(window_, WM_PROGRESS, 0, 0);
@@ -42,7 +48,10 @@ public:
 
     void Step() {
         PostWindowMessage(window_, WM_PROGRESS, 0, 1);
-        Pump();
+        if (sincePump_.elapsed() >= kPumpIntervalMs) {
+            Pump();
+            sincePump_.restart();
+        }
     }
     void DisablePanel() {
         disabled_ = panel_->isEnabled();
@@ -53,6 +62,7 @@ private:
     QPointer<QWidget> panel_;
     QPointer<QWidget> window_;
     bool disabled_ = false;
+    QElapsedTimer sincePump_;
 };
 
 // A decimal number with an optional sign, nothing else.

@@ -56,10 +56,8 @@ void addEntry(TZipFile& archive, const QString& name, const QByteArray& data) {
     }
 }
 
-void showEmptyFolderMessage() {
-    const QString caption = ProgramData != nullptr && !ProgramData->AppTitle.isEmpty()
-                                ? ProgramData->AppTitle
-                                : DynamicText(0);
+void showEmptyFolderMessage(const ProgramDATA& data) {
+    const QString caption = data.AppTitle.isEmpty() ? DynamicText(0) : data.AppTitle;
     Dialogs::Current().MessageBox(QStringLiteral("Папка для мозаик не задана.\nExtractor 196"),
                                   caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
@@ -131,7 +129,7 @@ bool ImageProc::MakePackage() {
     if (!net_.coversPicture)
         return false;
     if (data_.Path_to_repos.isEmpty()) {
-        showEmptyFolderMessage();
+        showEmptyFolderMessage(data_);
         return false;
     }
     const QString path = PackagePath();

@@ -27,7 +27,8 @@ NetCells::~NetCells() {
 }
 
 void NetCells::addLines(Lines& lines, int count) {
-    if (!lines.empty())
+    // Without its container a line would become a window of its own.
+    if (!lines.empty() || container_ == nullptr)
         return;
     for (int i = 0; i < count; ++i)
         lines.emplace_back(new TMyBevel(TMyBevel::NetLine, container_));

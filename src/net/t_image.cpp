@@ -1,6 +1,7 @@
 #include "net/t_image.h"
 
 #include <QBitmap>
+#include <QPaintEvent>
 #include <QPainter>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
@@ -50,7 +51,7 @@ QRect TImage::pictureRect() const {
     return {origin, size};
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     if (shown_.isNull()) {
@@ -61,5 +62,12 @@ void TImage::paintEvent(QPaintEvent*) {
         }
     }
     QPainter painter(this);
-    painter.drawPixmap(pictureRect(), shown_);
+    const QRect target = pictureRect();
+    if (target.size() != shown_.size()) {
+        painter.drawPixmap(target, shown_);
+        return;
+    }
+    // A moving net uncovers thin strips of the picture: copy only those.
+    for (const QRect& strip : event->region())
+        painter.drawPixmap(strip, shown_, strip.translated(-target.topLeft()));
 }

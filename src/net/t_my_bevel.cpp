@@ -3,6 +3,7 @@
 #include "platform/window_message.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 TMyBevel::TMyBevel(int kind, QWidget* parent) : QFrame(parent), kind_(kind) {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -27,4 +28,14 @@ void TMyBevel::mousePressEvent(QMouseEvent* event) {
     }
     PostWindowMessage(window(), WM_NET_LINE_CLICK, kind_, button);
     event->accept();
+}
+
+void TMyBevel::paintEvent(QPaintEvent* event) {
+    // A lowered box thinner than its two edges would show only its light edge, which vanishes
+    // over bright pictures; a thin line takes the shadow colour instead.
+    if (width() > 2 && height() > 2) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QPainter(this).fillRect(rect(), palette().color(QPalette::Dark));
 }

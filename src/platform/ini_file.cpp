@@ -41,14 +41,22 @@ bool IniFile::Load(const QString& path, QString* error) {
     };
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    // size() is 0 for special files; reading one byte past the limit catches those too.
     if (file.size() > kMaxFileSize)
         return fail(QStringLiteral("file too large"));
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        return fail(QStringLiteral("file too large"));
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    // size() is 0 for special files, so the limit is checked while reading too.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(file.size()));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<qsizetype>(got));
+        if (bytes.size() > kMaxFileSize)
+            return fail(QStringLiteral("file too large"));
+    }
     Parse(bytes);
     return true;
 }

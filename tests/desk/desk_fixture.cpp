@@ -78,16 +78,26 @@ bool BoardWindow::event(QEvent* event) {
 }
 
 void BoardTest::Build(int columns, int rows, int w, int h, QSize panelSize, bool shuffle) {
+    ShowWindow(panelSize);
+    Open(WritePackage(dir.path(), columns, rows, w, h), columns, rows, shuffle);
+}
+
+void BoardTest::ShowWindow(QSize panelSize) {
+    desk.reset();
     window = std::make_unique<BoardWindow>(panelSize);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const QString package = WritePackage(dir.path(), columns, rows, w, h);
+}
+
+void BoardTest::Open(const QString& package, int columns, int rows, bool shuffle, bool hidden) {
+    desk.reset();
     Extractor reader;
     ASSERT_TRUE(reader.SetSource(package));
     net = NetPARAM{0, columns, rows};
     desk = std::make_unique<GameDesk>(net, window->Panel);
     window->Desk = desk.get();
     desk->ShuffleOnLayout = shuffle;
+    desk->TilesHidden = hidden;
     desk->BuildTiles(reader, QStringLiteral("tile"), QStringLiteral(".jpg"));
 }
 

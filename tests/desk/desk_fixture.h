@@ -52,6 +52,12 @@ class BoardTest : public ::testing::Test {
 protected:
     void Build(int columns = 4, int rows = 4, int w = 90, int h = 60,
                QSize panelSize = QSize(774, 537), bool shuffle = false);
+    // A new shown window (any board goes first).
+    void ShowWindow(QSize panelSize = QSize(774, 537));
+    // A new board in the window from the package, as the open flow makes one: shuffled for a
+    // new game, with hidden tiles for a saved game. BuildTiles may throw.
+    void Open(const QString& package, int columns, int rows, bool shuffle = false,
+              bool hidden = false);
 
     TMyBitBtn* Tile(int column, int row) const;
     TGameCell* Cell(int column, int row) const { return desk->CellAt(column, row); }

@@ -1,3 +1,4 @@
+#include "app/program_data.h"
 #include "desk/dock_zone.h"
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
@@ -218,42 +219,37 @@ TEST_F(GameDeskTest, PaintsSelectionOutlineOrWhiteFrame) {
     EXPECT_EQ(tile->grab().toImage().pixelColor(0, 0), QColor(Qt::white));
 }
 
-TEST_F(GameDeskTest, DiagnosticTextDescribesTheTile) {
+TEST_F(GameDeskTest, DiagnosticHintDescribesTheTileUnderThePointer) {
     Build();
     EXPECT_EQ(desk->TileDiagnostics(Tile(1, 0)), "GameBut_1_0  L: 297 T: 148 CC x:1 y:0 not empty");
     Click(Tile(0, 0), Qt::RightButton);
     Tile(0, 0)->Stuck = true;
     EXPECT_EQ(desk->TileDiagnostics(Tile(0, 0)),
               "GameBut_0_0  L: 207 T: 28 D St CC x:2 y:0 Excl not empty");
+
+    ProgramDATA data;
+    ProgramData = &data;
+    HoverBy(Tile(2, 3), QPoint(1, 1));
+    EXPECT_TRUE(Tile(2, 3)->toolTip().isEmpty());
+    data.DiagnosticMode = true;
+    HoverBy(Tile(2, 3), QPoint(2, 1));
+    ProgramData = nullptr;
+    EXPECT_EQ(Tile(2, 3)->toolTip(), desk->TileDiagnostics(Tile(2, 3)));
 }
 
 TEST_F(GameDeskTest, RefusesAPackageWithoutAFirstTile) {
-    window = std::make_unique<BoardWindow>();
-    window->show();
-    Extractor reader;
-    ASSERT_TRUE(reader.SetSource(WritePackage(dir.path(), 2, 2, 30, 20, {{0, 0}})));
-    net = NetPARAM{0, 2, 2};
-    desk = std::make_unique<GameDesk>(net, window->Panel);
-    window->Desk = desk.get();
-    EXPECT_THROW(desk->BuildTiles(reader, "tile", ".jpg"), BoardError);
+    ShowWindow();
+    const QString package = WritePackage(dir.path(), 2, 2, 30, 20, {{0, 0}});
+    EXPECT_THROW(Open(package, 2, 2), BoardError);
     EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
-
     // A grid no board can have is refused the same way.
-    net = NetPARAM{0, 0, 3};
-    desk = std::make_unique<GameDesk>(net, window->Panel);
-    window->Desk = desk.get();
-    EXPECT_THROW(desk->BuildTiles(reader, "tile", ".jpg"), BoardError);
+    EXPECT_THROW(Open(package, 0, 3), BoardError);
+    EXPECT_THROW(Open(package, 2, GameDesk::kMaxGridSize + 1), BoardError);
 }
 
 TEST_F(GameDeskTest, ALaterMissingTileKeepsTheCellSize) {
-    window = std::make_unique<BoardWindow>();
-    window->show();
-    Extractor reader;
-    ASSERT_TRUE(reader.SetSource(WritePackage(dir.path(), 2, 2, 30, 20, {{1, 1}})));
-    net = NetPARAM{0, 2, 2};
-    desk = std::make_unique<GameDesk>(net, window->Panel);
-    window->Desk = desk.get();
-    desk->BuildTiles(reader, "tile", ".jpg");
+    ShowWindow();
+    Open(WritePackage(dir.path(), 2, 2, 30, 20, {{1, 1}}), 2, 2);
     EXPECT_TRUE(Tile(1, 1)->Picture.isNull());
     EXPECT_EQ(Tile(1, 1)->size(), QSize(30, 20));
     EXPECT_EQ(desk->BoardRect.size(), QSize(60, 40));

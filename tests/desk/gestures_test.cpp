@@ -34,6 +34,7 @@ TEST_F(Gestures, ASingleTileSwapsOnlyWhenMovedBeyondAQuarterCell) {
         EXPECT_EQ(PlaceOf(Tile(2, 1)), c.swaps ? std::pair(1, 1) : std::pair(2, 1)) << c.dx;
         EXPECT_EQ(desk->HeldTile, nullptr);
         EXPECT_EQ(CorrectCount, c.swaps ? 14 : 16);
+        EXPECT_EQ(desk->IsComplete(), !c.swaps);
         EXPECT_TRUE(desk->Modified);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ExpectConsistent();

@@ -5,25 +5,14 @@
 #include "desk_fixture.h"
 #include "files/extractor.h"
 #include "platform/ini_file.h"
+#include "support/file_bytes.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <map>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Where every tile is, by name: board or dock, column, row, figure number.
 using Arrangement = std::map<QString, std::tuple<bool, int, int, int>>;
@@ -39,16 +28,7 @@ Arrangement ArrangementOf(const GameDesk& desk) {
 class SavedGame : public BoardTest {
 protected:
     // Builds a second board from the same package, as the open flow does for a saved game.
-    void Reopen() {
-        desk.reset();
-        window->Progress.clear();
-        Extractor reader;
-        ASSERT_TRUE(reader.SetSource(dir.filePath("mosaic.mzt")));
-        desk = std::make_unique<GameDesk>(net, window->Panel);
-        window->Desk = desk.get();
-        desk->TilesHidden = true;
-        desk->BuildTiles(reader, "tile", ".jpg");
-    }
+    void Reopen() { Open(dir.filePath("mosaic.mzt"), net.X_Size, net.Y_Size, false, true); }
 
     bool Load(const QString& path) {
         window->Progress.clear();
@@ -76,20 +56,20 @@ TEST_F(SavedGame, WritesTheExactProfileAndReadsItBack) {
     window->Progress.clear();
     ASSERT_TRUE(desk->SaveGame(game(), package));
     EXPECT_TRUE(window->Panel->isEnabled());
-    EXPECT_EQ(ReadAll(game()), "[PreSets]\r\n"
-                               "Version=2.2\r\n"
-                               "SrcFile=" +
-                                   package.toLocal8Bit() +
-                                   "\r\n"
-                                   "Left=100\r\n"
-                                   "Top=50\r\n"
-                                   "WindowWidth=900\r\n"
-                                   "WindowHeight=700\r\n"
-                                   "[Main]\r\n"
-                                   "GameBut_1_1=0_0\r\n"
-                                   "GameBut_0_1=0_1_3\r\n"
-                                   "GameBut_1_0=1_0_3\r\n"
-                                   "GameBut_0_0=1_1\r\n");
+    EXPECT_EQ(ReadFileBytes(game()), "[PreSets]\r\n"
+                                     "Version=2.2\r\n"
+                                     "SrcFile=" +
+                                         package.toLocal8Bit() +
+                                         "\r\n"
+                                         "Left=100\r\n"
+                                         "Top=50\r\n"
+                                         "WindowWidth=900\r\n"
+                                         "WindowHeight=700\r\n"
+                                         "[Main]\r\n"
+                                         "GameBut_1_1=0_0\r\n"
+                                         "GameBut_0_1=0_1_3\r\n"
+                                         "GameBut_1_0=1_0_3\r\n"
+                                         "GameBut_0_0=1_1\r\n");
     QCoreApplication::processEvents();
     ASSERT_EQ(window->Progress.size(), 6u);
     EXPECT_EQ(window->Progress.front(), BoardWindow::Message(4, 0));
@@ -123,7 +103,7 @@ TEST_F(SavedGame, KeepsDockedTilesAndFiguresThroughASaveAndALoad) {
     desk->PictoPairs->Create();
     const Arrangement saved = ArrangementOf(*desk);
     ASSERT_TRUE(desk->SaveGame(game(), "/somewhere/mosaic.mzt"));
-    EXPECT_TRUE(ReadAll(game()).contains("[Dock]\r\nGameBut_0_0=2_0\r\n"));
+    EXPECT_TRUE(ReadFileBytes(game()).contains("[Dock]\r\nGameBut_0_0=2_0\r\n"));
 
     Reopen();
     ASSERT_TRUE(Load(game()));
@@ -154,7 +134,7 @@ TEST_F(SavedGame, RefusesWhatTheBoardDoesNotHave) {
         {"", true},
     };
     for (const Case& c : cases) {
-        WriteAll(game(), c.lines);
+        ASSERT_TRUE(WriteFileBytes(game(), c.lines));
         Reopen();
         EXPECT_EQ(Load(game()), c.loads) << c.lines;
         EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0)) << c.lines;
@@ -168,12 +148,12 @@ TEST_F(SavedGame, RefusesWhatTheBoardDoesNotHave) {
 
 TEST_F(SavedGame, RebuildsFiguresInOrderWithTheirNumbers) {
     Build();
-    WriteAll(game(), "[Main]\r\n"
-                     "GameBut_0_0=0_0_7\r\n"
-                     "GameBut_1_0=1_0_2\r\n"
-                     "GameBut_0_1=0_1_7\r\n"
-                     "GameBut_1_1=1_1_2\r\n"
-                     "GameBut_2_2=2_2_3\r\n");
+    ASSERT_TRUE(WriteFileBytes(game(), "[Main]\r\n"
+                                       "GameBut_0_0=0_0_7\r\n"
+                                       "GameBut_1_0=1_0_2\r\n"
+                                       "GameBut_0_1=0_1_7\r\n"
+                                       "GameBut_1_1=1_1_2\r\n"
+                                       "GameBut_2_2=2_2_3\r\n"));
     Reopen();
     ASSERT_TRUE(Load(game()));
     ASSERT_EQ(desk->PictoPairs->Count(), 3);
@@ -193,12 +173,12 @@ TEST_F(SavedGame, RebuildsFiguresInOrderWithTheirNumbers) {
 TEST_F(SavedGame, AFailedSaveLeavesThePreviousGame) {
     Build();
     ASSERT_TRUE(desk->SaveGame(game(), "/mosaics/first.mzt"));
-    const QByteArray first = ReadAll(game());
+    const QByteArray first = ReadFileBytes(game());
     Drag(Tile(0, 0), QPoint(90, 0));
     // A package path that no line of the file could hold.
     EXPECT_FALSE(desk->SaveGame(game(), "/mosaics/two\nlines.mzt"));
     EXPECT_TRUE(window->Panel->isEnabled());
-    EXPECT_EQ(ReadAll(game()), first);
+    EXPECT_EQ(ReadFileBytes(game()), first);
     EXPECT_FALSE(desk->SaveGame(dir.path(), "/mosaics/first.mzt"));
 }
 

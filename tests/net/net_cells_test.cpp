@@ -252,6 +252,11 @@ TEST_F(NetOverPicture, LinesDieWithTheNetOrBeforeIt) {
     orphan.MoveTo(0, 0);
     orphan.Show(false);
     EXPECT_FALSE(orphan.IsOverTarget());
+    orphan.Clear();
+    orphan.Build();
+    orphan.MoveTo(0, 0);
+    EXPECT_TRUE(orphan.VerticalLines().empty());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 1);
 }
 
 TEST(NetOverControl, BoardFrameIsMeasuredByItsOwnSize) {

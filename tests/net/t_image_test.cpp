@@ -48,3 +48,26 @@ TEST(TImageTest, TransparentLeavesTheBottomLeftColourUnpainted) {
     EXPECT_EQ(shown.pixelColor(2, 0), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(3, 0), QColor(Qt::green));
 }
+
+TEST(TImageTest, CentredPictureIsPaintedWhereItsRectSays) {
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(palette);
+    parent.resize(100, 100);
+    TImage image(&parent);
+    image.resize(100, 100);
+    image.setCenter(true);
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixelColor(0, 0, Qt::green);
+    picture.setPixelColor(39, 19, Qt::yellow);
+    image.setPicture(picture);
+
+    const QImage shown = parent.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(30, 40), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(69, 59), QColor(Qt::yellow));
+    EXPECT_EQ(shown.pixelColor(29, 40), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(70, 59), QColor(Qt::red));
+}

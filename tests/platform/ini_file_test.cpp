@@ -1,23 +1,9 @@
 #include "platform/ini_file.h"
+#include "support/file_bytes.h"
 
-#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 TEST(IniFile, WritesSectionsWithTheirFirstKeyInOrderWithCrLf) {
     IniFile ini;
@@ -100,7 +86,7 @@ TEST(IniFile, SavesAtomicallyAndKeepsTheOldFileOnFailure) {
     IniFile second;
     second.WriteString("Main", "B", "2");
     ASSERT_TRUE(second.Save(path));
-    EXPECT_EQ(ReadAll(path), QByteArray("[Main]\r\nB=2\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[Main]\r\nB=2\r\n"));
 
     QString error;
     EXPECT_FALSE(second.Save(dir.filePath("missing/folder/game.smg"), &error));
@@ -108,7 +94,7 @@ TEST(IniFile, SavesAtomicallyAndKeepsTheOldFileOnFailure) {
     // A folder where the file should go cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.smg"));
     EXPECT_FALSE(second.Save(dir.filePath("taken.smg")));
-    EXPECT_EQ(ReadAll(path), QByteArray("[Main]\r\nB=2\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[Main]\r\nB=2\r\n"));
 }
 
 TEST(IniFile, LoadsHostileFilesSafely) {
@@ -118,14 +104,15 @@ TEST(IniFile, LoadsHostileFilesSafely) {
     EXPECT_FALSE(ini.HasSection("Main"));
 
     const QString huge = dir.filePath("huge.ini");
-    WriteAll(huge, "[Main]\r\nA=1\r\n" + QByteArray(IniFile::kMaxFileSize, 'x'));
+    ASSERT_TRUE(WriteFileBytes(huge, "[Main]\r\nA=1\r\n" + QByteArray(IniFile::kMaxFileSize, 'x')));
     QString error;
     EXPECT_FALSE(ini.Load(huge, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ini.HasSection("Main"));
 
     const QString longLine = dir.filePath("long.ini");
-    WriteAll(longLine, "[Main]\r\nA=" + QByteArray(1 << 20, 'y') + "\r\nB=2\r\n");
+    ASSERT_TRUE(
+        WriteFileBytes(longLine, "[Main]\r\nA=" + QByteArray(1 << 20, 'y') + "\r\nB=2\r\n"));
     ASSERT_TRUE(ini.Load(longLine));
     EXPECT_EQ(ini.ReadString("Main", "A").size(), 1 << 20);
     EXPECT_EQ(ini.ReadString("Main", "B"), "2");
@@ -134,7 +121,7 @@ TEST(IniFile, LoadsHostileFilesSafely) {
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>((i * 7919) & 0xFF);
     const QString garbage = dir.filePath("garbage.ini");
-    WriteAll(garbage, "[Main]\r\n" + binary);
+    ASSERT_TRUE(WriteFileBytes(garbage, "[Main]\r\n" + binary));
     EXPECT_TRUE(ini.Load(garbage));
     EXPECT_TRUE(ini.HasSection("Main"));
 
