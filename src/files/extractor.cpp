@@ -1,0 +1,112 @@
+#include "files/extractor.h"
+
+#include "app/program_data.h"
+#include "files/bmp_codec.h"
+#include "files/jpeg_codec.h"
+#include "lang/dynamic_text.h"
+#include "platform/code_page.h"
+#include "platform/dialogs.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void showError(const QString& text) {
+    const QString caption =
+        ProgramData && !ProgramData->AppTitle.isEmpty() ? ProgramData->AppTitle : DynamicText(0);
+    Dialogs::Current().MessageBox(text, caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+}
+
+} // namespace
+
+Extractor::Extractor(ProgramDATA* data) : data_(data) {
+    index_.reserve(100);
+}
+
+bool Extractor::SetSource(const QString& path) {
+    QString existing = path;
+    // Paths recorded on another system may use "\" between folders.
+    if (!QFileInfo(existing).isFile() && existing.contains(QLatin1Char('\\')))
+        existing.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QFileInfo(existing).isFile()) {
+        sourceValid_ = false;
+        loaded_ = false;
+        return false;
+    }
+    index_.clear();
+    sourcePath_ = existing;
+    sourceValid_ = true;
+    loaded_ = false;
+    return true;
+}
+
+bool Extractor::Open() {
+    if (!sourceValid_)
+        return false;
+    loaded_ = false;
+    index_.clear();
+    try {
+        archive_.LoadFromFile(sourcePath_);
+    } catch (const std::exception&) {
+        // The two characters backslash and n are part of the message as users know it.
+        showError(QStringLiteral("Ошибка чтения файла: ") + sourcePath_ +
+                  QStringLiteral("\\nExtractor 55"));
+        return false;
+    }
+    for (int i = 0; i < archive_.GetCount(); ++i) {
+        const TLocalFile& entry = archive_.Files.at(i);
+        // A later entry of the same name replaces the earlier one.
+        index_.insert(indexKey(ZipEntryNameText(entry.FileName, entry.GeneralPurposeBitFlag)), i);
+    }
+    loaded_ = true;
+    return true;
+}
+
+QString Extractor::indexKey(const QString& name) {
+    QString key = name;
+    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return key.toCaseFolded();
+}
+
+int Extractor::findEntry(const QString& name) {
+    if (!loaded_ && !Open())
+        return -1;
+    return index_.value(name.toCaseFolded(), -1);
+}
+
+bool Extractor::ReadText(QStringList& list, const QString& name) {
+    const int entry = findEntry(name);
+    if (entry < 0)
+        return false;
+    list.clear();
+    const QByteArray bytes = archive_.GetUncompressed(entry);
+    try {
+        list = SplitTextLines(DecodeAnsiText(bytes));
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("Не удалось прочитать текст \"%1\": %2\nExtractor 76")
+                      .arg(name, QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+bool Extractor::ReadPicture(QImage& dest, const QString& name) {
+    const int entry = findEntry(name);
+    if (entry < 0)
+        return false;
+    const QByteArray bytes = archive_.GetUncompressed(entry);
+    const bool jpeg = !data_ || data_->CompressLevel;
+    QString error;
+    QImage picture = jpeg ? DecodeJpeg(bytes, &error) : DecodeBmp(bytes, &error);
+    if (picture.isNull()) {
+        showError(QStringLiteral("Не удалось прочитать картинку \"%1\": %2\nExtractor 117")
+                      .arg(name, error));
+        return false;
+    }
+    dest = picture;
+    return true;
+}
+
+QString Extractor::LoadedPath() const {
+    return sourceValid_ && loaded_ ? sourcePath_ : QString();
+}

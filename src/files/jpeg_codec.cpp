@@ -1,0 +1,233 @@
+#include "files/jpeg_codec.h"
+
+#include <QImageReader>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
+#include <cstdlib>
+#include <jerror.h>
+#include <jpeglib.h>
+
+// libjpeg reports a fatal error by calling error_exit, which must not return. Ours jumps back
+// with longjmp to the function that called setjmp. Those functions hold no object with a
+// destructor, and every object that must survive the jump lives in the caller's structs.
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void errorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings (a damaged stretch of data, a missing end marker) leave a usable picture, as in
+// common viewers; they are not printed.
+void ignoreMessage(j_common_ptr) {}
+
+jpeg_error_mgr* errorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.output_message = ignoreMessage;
+    err.message[0] = '\0';
+    return &err.pub;
+}
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+// The byte order of QImage::Format_RGB32 (0xffRRGGBB in a native 32-bit word) as libjpeg
+// names it.
+constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kRgb32InputSpace =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// --- decoding
+
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+};
+
+bool readHeader(Decoder& d, const QByteArray& data) {
+    if (setjmp(d.err.jump))
+        return false;
+    jpeg_create_decompress(&d.cinfo);
+    jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&d.cinfo, TRUE);
+    return true;
+}
+
+// CMYK as Adobe applications write it stores every channel inverted.
+void cmykRowToRgb32(uchar* row, JDIMENSION width, bool inverted) {
+    auto* pixel = reinterpret_cast<QRgb*>(row);
+    for (JDIMENSION x = 0; x < width; ++x) {
+        const uchar* cmyk = row + 4 * x;
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        pixel[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+}
+
+bool readPixels(Decoder& d, QImage& image) {
+    if (setjmp(d.err.jump))
+        return false;
+    jpeg_start_decompress(&d.cinfo);
+    if (d.cinfo.output_width != JDIMENSION(image.width()) ||
+        d.cinfo.output_height != JDIMENSION(image.height()) || d.cinfo.output_components != 4)
+        ERREXIT(&d.cinfo, JERR_BAD_LENGTH);
+    const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        uchar* row = image.scanLine(int(d.cinfo.output_scanline));
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(&d.cinfo, rows, 1) != 1)
+            ERREXIT(&d.cinfo, JERR_INPUT_EOF);
+        if (cmyk)
+            cmykRowToRgb32(row, d.cinfo.output_width, d.cinfo.saw_Adobe_marker);
+    }
+    return true;
+}
+
+// --- encoding
+
+// Output into a growing malloc'ed buffer: growth failures go through libjpeg's error exit
+// rather than a C++ exception, which must not cross libjpeg's C frames.
+struct Encoder {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    jpeg_destination_mgr destination;
+    unsigned char* buffer = nullptr;
+    size_t capacity = 0;
+    size_t used = 0;
+};
+
+Encoder& encoderOf(j_compress_ptr cinfo) {
+    return *static_cast<Encoder*>(cinfo->client_data);
+}
+
+void initDestination(j_compress_ptr cinfo) {
+    Encoder& e = encoderOf(cinfo);
+    e.capacity = 64 * 1024;
+    e.buffer = static_cast<unsigned char*>(std::malloc(e.capacity));
+    if (!e.buffer)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    e.destination.next_output_byte = e.buffer;
+    e.destination.free_in_buffer = e.capacity;
+}
+
+boolean growDestination(j_compress_ptr cinfo) {
+    Encoder& e = encoderOf(cinfo);
+    const size_t grown = e.capacity * 2;
+    auto* bigger = static_cast<unsigned char*>(std::realloc(e.buffer, grown));
+    if (!bigger)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    e.buffer = bigger;
+    e.destination.next_output_byte = e.buffer + e.capacity;
+    e.destination.free_in_buffer = grown - e.capacity;
+    e.capacity = grown;
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo) {
+    Encoder& e = encoderOf(cinfo);
+    e.used = e.capacity - e.destination.free_in_buffer;
+}
+
+bool compress(Encoder& e, const QImage& rgb32, int quality) {
+    if (setjmp(e.err.jump))
+        return false;
+    jpeg_create_compress(&e.cinfo);
+    e.cinfo.client_data = &e;
+    e.destination.init_destination = initDestination;
+    e.destination.empty_output_buffer = growDestination;
+    e.destination.term_destination = termDestination;
+    e.cinfo.dest = &e.destination;
+    e.cinfo.image_width = JDIMENSION(rgb32.width());
+    e.cinfo.image_height = JDIMENSION(rgb32.height());
+    e.cinfo.input_components = 4;
+    e.cinfo.in_color_space = kRgb32InputSpace;
+    // The defaults are baseline JFIF in YCbCr with 4:2:0 chroma.
+    jpeg_set_defaults(&e.cinfo);
+    jpeg_set_quality(&e.cinfo, quality, TRUE);
+    jpeg_start_compress(&e.cinfo, TRUE);
+    while (e.cinfo.next_scanline < e.cinfo.image_height) {
+        JSAMPROW rows[1] = {const_cast<uchar*>(rgb32.constScanLine(int(e.cinfo.next_scanline)))};
+        jpeg_write_scanlines(&e.cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&e.cinfo);
+    return true;
+}
+
+} // namespace
+
+QImage DecodeJpeg(const QByteArray& data, QString* error) {
+    Decoder d{};
+    d.cinfo.err = errorManager(d.err);
+    QImage image;
+    QString failure;
+    if (!readHeader(d, data)) {
+        failure = QString::fromLocal8Bit(d.err.message);
+    } else {
+        const qint64 width = d.cinfo.image_width;
+        const qint64 height = d.cinfo.image_height;
+        const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
+        if (limitBytes > 0 && width * height * 4 > limitBytes) {
+            failure = QStringLiteral("The JPEG picture claims %1 x %2 pixels, more than the "
+                                     "allocation limit of %3 MB.")
+                          .arg(width)
+                          .arg(height)
+                          .arg(QImageReader::allocationLimit());
+        } else {
+            const bool cmyk =
+                d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+            d.cinfo.out_color_space = cmyk ? JCS_CMYK : kRgb32Space;
+            // Progressive pictures keep all their coefficients in memory: the same limit.
+            if (limitBytes > 0)
+                d.cinfo.mem->max_memory_to_use = long(limitBytes);
+            image = QImage(int(width), int(height), QImage::Format_RGB32);
+            if (image.isNull())
+                failure = QStringLiteral("Not enough memory for a %1 x %2 picture.")
+                              .arg(width)
+                              .arg(height);
+            else if (!readPixels(d, image))
+                failure = QString::fromLocal8Bit(d.err.message);
+        }
+    }
+    jpeg_destroy_decompress(&d.cinfo);
+    if (!failure.isEmpty()) {
+        setError(error, failure);
+        return QImage();
+    }
+    return image;
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {
+    if (image.isNull()) {
+        setError(error, QStringLiteral("There is no picture to encode."));
+        return QByteArray();
+    }
+    const QImage rgb32 = image.convertToFormat(QImage::Format_RGB32);
+    Encoder e{};
+    e.cinfo.err = errorManager(e.err);
+    const bool done = compress(e, rgb32, qBound(1, quality, 100));
+    jpeg_destroy_compress(&e.cinfo);
+    QByteArray result;
+    if (done)
+        result = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.used));
+    else
+        setError(error, QString::fromLocal8Bit(e.err.message));
+    std::free(e.buffer);
+    return result;
+}

@@ -1,0 +1,392 @@
+#include "files/zip_file.h"
+
+#include "platform/code_page.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace {
+
+constexpr quint32 kLocalHeaderSignature = 0x04034b50;
+constexpr quint16 kUtf8NameFlag = 1u << 11;
+
+[[noreturn]] void fail(const QString& message) {
+    throw ZipError(message.toStdString());
+}
+
+// Reads an archive from a stream, counting the bytes so that an endless or oversized stream
+// stops at the archive limit.
+class StreamReader {
+public:
+    explicit StreamReader(QIODevice& stream) : stream_(stream) {}
+
+    // Up to n bytes; fewer at the end of the stream. Never allocates more than exists.
+    QByteArray bytes(qint64 n) {
+        // One byte past the limit is enough to refuse the archive.
+        n = qMin(n, kMaxZipArchiveSize + 1 - total_);
+        QByteArray result;
+        if (!stream_.isSequential()) {
+            n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
+            result.reserve(qsizetype(n));
+        }
+        while (result.size() < n) {
+            const QByteArray part = stream_.read(qMin<qint64>(n - result.size(), 1 << 20));
+            if (part.isEmpty())
+                break;
+            count(part.size());
+            result += part;
+        }
+        return result;
+    }
+
+    // A little-endian word; the bytes missing at the end of the stream count as 0.
+    quint32 word32() {
+        QByteArray data = bytes(4);
+        data.append(4 - data.size(), '\0');
+        return qFromLittleEndian<quint32>(data.constData());
+    }
+
+private:
+    void count(qint64 n) {
+        total_ += n;
+        if (total_ > kMaxZipArchiveSize)
+            fail(QStringLiteral("The archive is larger than %1 bytes, too large for a package.")
+                     .arg(kMaxZipArchiveSize));
+    }
+
+    QIODevice& stream_;
+    qint64 total_ = 0;
+};
+
+// Little-endian fields of one header, gathered before they go to the stream.
+class HeaderWriter {
+public:
+    HeaderWriter& u16(quint16 value) {
+        char raw[2];
+        qToLittleEndian(value, raw);
+        bytes.append(raw, 2);
+        return *this;
+    }
+    HeaderWriter& u32(quint32 value) {
+        char raw[4];
+        qToLittleEndian(value, raw);
+        bytes.append(raw, 4);
+        return *this;
+    }
+    QByteArray bytes;
+};
+
+void writeCommonFields(HeaderWriter& out, const TZipEntryHeader& h) {
+    out.u16(h.VersionNeededToExtract)
+        .u16(h.GeneralPurposeBitFlag)
+        .u16(h.CompressionMethod)
+        .u16(h.LastModFileTime)
+        .u16(h.LastModFileDate)
+        .u32(h.Crc32)
+        .u32(h.CompressedSize)
+        .u32(h.UncompressedSize)
+        .u16(h.FilenameLength)
+        .u16(h.ExtraFieldLength);
+}
+
+// Writes to the stream and keeps the archive offset; a short write is an error, so a full
+// disk never passes for a saved package.
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(QIODevice& stream)
+        : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()) {}
+
+    void write(const QByteArray& data) {
+        // Beyond the reader's limit the package could not be opened again.
+        if (written_ + data.size() > kMaxZipArchiveSize)
+            fail(QStringLiteral("The archive would be larger than %1 bytes, more than a package "
+                                "can be.")
+                     .arg(kMaxZipArchiveSize));
+        if (stream_.write(data) != data.size())
+            fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
+        written_ += data.size();
+    }
+
+    // The offset from the start of the stream, as the 32-bit fields hold it.
+    quint32 offset() const {
+        if (start_ + written_ > 0xFFFFFFFFll)
+            fail(QStringLiteral("The archive starts too far into its stream."));
+        return quint32(start_ + written_);
+    }
+
+private:
+    QIODevice& stream_;
+    qint64 start_;
+    qint64 written_ = 0;
+};
+
+// MS-DOS time (low word) and date (high word) of the local clock.
+void dosTimeNow(quint16& time, quint16& date) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date().year() < 1980 ? QDate(1980, 1, 1) : now.date();
+    const QTime t = now.time();
+    time = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+    date = quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+}
+
+} // namespace
+
+EZipFileCRCError::EZipFileCRCError(const QString& name)
+    : ZipError(QStringLiteral("CRC Error in \"%1\".").arg(name).toStdString()) {}
+
+quint32 ZipCRC32(const QByteArray& data) {
+    return quint32(
+        crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), z_size_t(data.size())));
+}
+
+QString ZipEntryNameText(const QByteArray& name, quint16 generalPurposeBitFlag) {
+    if (generalPurposeBitFlag & kUtf8NameFlag)
+        return QString::fromUtf8(name);
+    return DecodeAnsiText(name);
+}
+
+void TZipFile::checkIndex(int index) const {
+    if (index < 0 || index >= Files.size())
+        fail(QStringLiteral("Index out of range."));
+}
+
+void TZipFile::LoadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    // Refused before a byte is read into memory.
+    if (file.size() > kMaxZipArchiveSize)
+        fail(QStringLiteral("The file \"%1\" is larger than %2 bytes, too large for a package.")
+                 .arg(path)
+                 .arg(kMaxZipArchiveSize));
+    LoadFromStream(file);
+}
+
+void TZipFile::LoadFromStream(QIODevice& stream) {
+    Files.clear();
+    CentralDirectory.clear();
+    EndOfCentralDir = {};
+    ZipComment.clear();
+
+    StreamReader in(stream);
+    // The first local header is looked for at word boundaries only.
+    quint32 word = 0;
+    do {
+        const QByteArray raw = in.bytes(4);
+        if (raw.size() < 4)
+            return;
+        word = qFromLittleEndian<quint32>(raw.constData());
+    } while (word != kLocalHeaderSignature);
+
+    while (word == kLocalHeaderSignature) {
+        if (Files.size() >= kMaxZipEntries)
+            fail(QStringLiteral("The archive holds more than %1 entries.").arg(kMaxZipEntries));
+        QByteArray fixed = in.bytes(26);
+        fixed.append(26 - fixed.size(), '\0');
+        const char* p = fixed.constData();
+        TLocalFile local;
+        local.VersionNeededToExtract = qFromLittleEndian<quint16>(p);
+        local.GeneralPurposeBitFlag = qFromLittleEndian<quint16>(p + 2);
+        local.CompressionMethod = qFromLittleEndian<quint16>(p + 4);
+        local.LastModFileTime = qFromLittleEndian<quint16>(p + 6);
+        local.LastModFileDate = qFromLittleEndian<quint16>(p + 8);
+        local.Crc32 = qFromLittleEndian<quint32>(p + 10);
+        local.CompressedSize = qFromLittleEndian<quint32>(p + 14);
+        local.UncompressedSize = qFromLittleEndian<quint32>(p + 18);
+        local.FilenameLength = qFromLittleEndian<quint16>(p + 22);
+        local.ExtraFieldLength = qFromLittleEndian<quint16>(p + 24);
+        local.FileName = in.bytes(local.FilenameLength);
+        local.ExtraField = in.bytes(local.ExtraFieldLength);
+        local.CompressedData = in.bytes(local.CompressedSize);
+        Files.append(local);
+        // The central directory is not read; its records mirror the local headers so that a
+        // loaded archive keeps both lists of the same length.
+        CentralDirectory.append(TFileHeader());
+        syncCentralRecord(int(Files.size()) - 1);
+        word = in.word32();
+    }
+}
+
+void TZipFile::syncCentralRecord(int index) {
+    TFileHeader& central = CentralDirectory[index];
+    static_cast<TZipEntryHeader&>(central) = Files[index];
+    central.FileCommentLength = 0;
+    central.FileComment.clear();
+}
+
+QByteArray TZipFile::GetName(int index) const {
+    checkIndex(index);
+    return Files[index].FileName;
+}
+
+QByteArray TZipFile::GetUncompressed(int index) const {
+    checkIndex(index);
+    const TLocalFile& local = Files[index];
+    const QString name = ZipEntryNameText(local.FileName, local.GeneralPurposeBitFlag);
+    // A claimed size is checked before memory is taken for it.
+    if (local.UncompressedSize > kMaxZipEntrySize)
+        fail(QStringLiteral("The entry \"%1\" claims %2 bytes, more than a package entry can "
+                            "hold (%3).")
+                 .arg(name)
+                 .arg(local.UncompressedSize)
+                 .arg(kMaxZipEntrySize));
+
+    QByteArray result;
+    if (local.UncompressedSize > 0) {
+        result.resize(qsizetype(local.UncompressedSize));
+        z_stream zs{};
+        // Raw deflate: no zlib header and no Adler-32 trailer. The method field is not
+        // consulted; every entry is taken as deflated.
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+            fail(QStringLiteral("Cannot start inflating \"%1\".").arg(name));
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(local.CompressedData.constData()));
+        zs.avail_in = uInt(local.CompressedData.size());
+        zs.next_out = reinterpret_cast<Bytef*>(result.data());
+        zs.avail_out = uInt(result.size());
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const QString zlibMessage = QString::fromLatin1(zs.msg ? zs.msg : "");
+        const uLong produced = zs.total_out;
+        inflateEnd(&zs);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            fail(QStringLiteral("Inflate error in \"%1\": %2 (zlib %3).")
+                     .arg(name, zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
+                     .arg(rc));
+        // Data that end early cannot match the header, even one that claims the CRC of
+        // nothing (0).
+        if (produced < local.UncompressedSize)
+            throw EZipFileCRCError(name);
+    }
+    if (ZipCRC32(result) != local.Crc32)
+        throw EZipFileCRCError(name);
+    return result;
+}
+
+int TZipFile::AddFile(const QByteArray& name, quint32 attributes) {
+    if (name.size() > 0xFFFF)
+        fail(QStringLiteral("An entry name is longer than 65535 bytes."));
+    if (Files.size() >= kMaxZipEntries)
+        fail(QStringLiteral("The archive holds more than %1 entries.").arg(kMaxZipEntries));
+    TLocalFile local;
+    local.FileName = name;
+    local.FilenameLength = quint16(name.size());
+    dosTimeNow(local.LastModFileTime, local.LastModFileDate);
+    Files.append(local);
+    CentralDirectory.append(TFileHeader());
+    const int index = int(Files.size()) - 1;
+    CentralDirectory[index].ExternalFileAttributes = attributes;
+    syncCentralRecord(index);
+    return index;
+}
+
+void TZipFile::SetUncompressed(int index, const QByteArray& data) {
+    checkIndex(index);
+    // What the reader would refuse is not written: such a package could not be opened again.
+    if (data.size() > kMaxZipEntrySize)
+        fail(QStringLiteral("An entry of %1 bytes is larger than a package entry can be (%2).")
+                 .arg(data.size())
+                 .arg(kMaxZipEntrySize));
+
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        fail(QStringLiteral("Cannot start deflating."));
+    QByteArray compressed(qsizetype(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    zs.avail_out = uInt(compressed.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    compressed.truncate(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        fail(QStringLiteral("Deflating failed (zlib %1).").arg(rc));
+
+    TLocalFile& local = Files[index];
+    local.LocalFileHeaderSignature = kLocalHeaderSignature;
+    local.VersionNeededToExtract = 20;
+    local.GeneralPurposeBitFlag = 0;
+    local.CompressionMethod = 8;
+    dosTimeNow(local.LastModFileTime, local.LastModFileDate);
+    local.Crc32 = ZipCRC32(data);
+    local.CompressedSize = quint32(compressed.size());
+    local.UncompressedSize = quint32(data.size());
+    local.FilenameLength = quint16(local.FileName.size());
+    local.ExtraFieldLength = quint16(local.ExtraField.size());
+    local.CompressedData = compressed;
+
+    TFileHeader& central = CentralDirectory[index];
+    central.CentralFileHeaderSignature = 0x02014b50;
+    central.VersionMadeBy = 20;
+    central.DiskNumberStart = 0;
+    central.InternalFileAttributes = 0;
+    central.RelativeOffsetOfLocalHeader = 0;
+    syncCentralRecord(index);
+}
+
+void TZipFile::SaveToFile(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    SaveToStream(file);
+    if (!file.commit())
+        fail(QStringLiteral("Cannot save file \"%1\". %2").arg(path, file.errorString()));
+}
+
+void TZipFile::SaveToStream(QIODevice& stream) {
+    if (Files.size() > kMaxZipEntries)
+        fail(QStringLiteral("The archive holds more than %1 entries.").arg(kMaxZipEntries));
+    if (ZipComment.size() > 0xFFFF)
+        fail(QStringLiteral("The archive comment is longer than 65535 bytes."));
+    ArchiveWriter out(stream);
+
+    for (int i = 0; i < Files.size(); ++i) {
+        const TLocalFile& local = Files[i];
+        CentralDirectory[i].RelativeOffsetOfLocalHeader = out.offset();
+        HeaderWriter header;
+        header.u32(kLocalHeaderSignature);
+        writeCommonFields(header, local);
+        out.write(header.bytes);
+        out.write(local.FileName);
+        out.write(local.ExtraField);
+        out.write(local.CompressedData);
+    }
+
+    const quint32 directoryOffset = out.offset();
+    for (const TFileHeader& central : CentralDirectory) {
+        HeaderWriter header;
+        header.u32(central.CentralFileHeaderSignature).u16(central.VersionMadeBy);
+        writeCommonFields(header, central);
+        header.u16(central.FileCommentLength)
+            .u16(central.DiskNumberStart)
+            .u16(central.InternalFileAttributes)
+            .u32(central.ExternalFileAttributes)
+            .u32(central.RelativeOffsetOfLocalHeader);
+        out.write(header.bytes);
+        out.write(central.FileName);
+        out.write(central.ExtraField);
+        out.write(central.FileComment);
+    }
+
+    EndOfCentralDir.NumberOfThisDisk = 0;
+    EndOfCentralDir.NumberOfTheDiskWithTheStart = 0;
+    EndOfCentralDir.TotalNumberOfEntriesOnThisDisk = quint16(Files.size());
+    EndOfCentralDir.TotalNumberOfEntries = quint16(Files.size());
+    EndOfCentralDir.SizeOfTheCentralDirectory = out.offset() - directoryOffset;
+    EndOfCentralDir.OffsetOfStartOfCentralDirectory = directoryOffset;
+    EndOfCentralDir.ZipfileCommentLength = quint16(ZipComment.size());
+    HeaderWriter end;
+    end.u32(EndOfCentralDir.EndOfCentralDirSignature)
+        .u16(EndOfCentralDir.NumberOfThisDisk)
+        .u16(EndOfCentralDir.NumberOfTheDiskWithTheStart)
+        .u16(EndOfCentralDir.TotalNumberOfEntriesOnThisDisk)
+        .u16(EndOfCentralDir.TotalNumberOfEntries)
+        .u32(EndOfCentralDir.SizeOfTheCentralDirectory)
+        .u32(EndOfCentralDir.OffsetOfStartOfCentralDirectory)
+        .u16(EndOfCentralDir.ZipfileCommentLength);
+    out.write(end.bytes);
+    out.write(ZipComment);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+class QIODevice;
+
+// Opening, inflating, indexing and writing errors of an archive.
+class ZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An entry whose inflated data do not match the CRC-32 of its header.
+class EZipFileCRCError : public ZipError {
+public:
+    // name as text (see ZipEntryNameText); the message is "CRC Error in \"name\"." in UTF-8.
+    explicit EZipFileCRCError(const QString& name);
+};
+
+// The limits that keep a hostile archive from exhausting memory. A package holds at most
+// 26 x 26 tiles cut from a picture no larger than the screen; on an 8K screen (7680 x 4320) the
+// biggest tile (2 x 2 net over the whole picture) is 3840 x 2160, about 32 MiB even as a 32-bit
+// bitmap, and all the tiles together hold at most the picture, about 127 MiB as 32-bit
+// bitmaps. Deflate never grows data by more than a fraction of a percent.
+constexpr qint64 kMaxZipEntrySize = qint64(64) << 20;    // inflated bytes of one entry
+constexpr qint64 kMaxZipArchiveSize = qint64(256) << 20; // bytes of the archive file
+// The end record counts entries in 16 bits.
+constexpr int kMaxZipEntries = 0xFFFF;
+
+// What a local header and its central record share: the 26 bytes that follow the local header's
+// signature, then the name and the extra field.
+struct TZipEntryHeader {
+    quint16 VersionNeededToExtract = 20;
+    quint16 GeneralPurposeBitFlag = 0;
+    quint16 CompressionMethod = 8;
+    quint16 LastModFileTime = 0;
+    quint16 LastModFileDate = 0;
+    quint32 Crc32 = 0;
+    quint32 CompressedSize = 0;
+    quint32 UncompressedSize = 0;
+    quint16 FilenameLength = 0;
+    quint16 ExtraFieldLength = 0;
+    QByteArray FileName;
+    QByteArray ExtraField;
+};
+
+// One local file header with the entry's compressed data.
+struct TLocalFile : TZipEntryHeader {
+    quint32 LocalFileHeaderSignature = 0x04034b50;
+    QByteArray CompressedData;
+};
+
+// One record of the central directory.
+struct TFileHeader : TZipEntryHeader {
+    quint32 CentralFileHeaderSignature = 0x02014b50;
+    quint16 VersionMadeBy = 20;
+    quint16 FileCommentLength = 0;
+    quint16 DiskNumberStart = 0;
+    quint16 InternalFileAttributes = 0;
+    quint32 ExternalFileAttributes = 0;
+    quint32 RelativeOffsetOfLocalHeader = 0;
+    QByteArray FileComment;
+};
+
+struct TEndOfCentralDir {
+    quint32 EndOfCentralDirSignature = 0x06054b50;
+    quint16 NumberOfThisDisk = 0;
+    quint16 NumberOfTheDiskWithTheStart = 0;
+    quint16 TotalNumberOfEntriesOnThisDisk = 0;
+    quint16 TotalNumberOfEntries = 0;
+    quint32 SizeOfTheCentralDirectory = 0;
+    quint32 OffsetOfStartOfCentralDirectory = 0;
+    quint16 ZipfileCommentLength = 0;
+};
+
+// A small in-memory ZIP archive: every entry deflated, sizes in the local headers, no data
+// descriptors. Loading keeps the entries compressed and inflates one only when it is asked for.
+class TZipFile {
+public:
+    // Throws ZipError when the file cannot be opened or is too large to be a package.
+    void LoadFromFile(const QString& path);
+    // Reads local headers until the first word that is not one; a cut-off archive keeps what
+    // exists. Throws ZipError only for an archive beyond the limits above.
+    void LoadFromStream(QIODevice& stream);
+
+    int GetCount() const { return int(Files.size()); }
+    // Throws ZipError "Index out of range." for an index outside the entries.
+    QByteArray GetName(int index) const;
+    // The entry's data inflated and checked against its CRC-32: throws ZipError for an inflate
+    // error or a size beyond kMaxZipEntrySize, EZipFileCRCError for a mismatch.
+    QByteArray GetUncompressed(int index) const;
+
+    // Appends an empty entry stamped with the current time; returns its index.
+    int AddFile(const QByteArray& name, quint32 attributes = 0);
+    // Deflates data into the entry and fills in both of its headers.
+    void SetUncompressed(int index, const QByteArray& data);
+
+    // Replaces the file atomically; throws ZipError when anything cannot be written.
+    void SaveToFile(const QString& path);
+    // Throws ZipError when the stream does not take every byte.
+    void SaveToStream(QIODevice& stream);
+
+    QList<TLocalFile> Files;
+    QList<TFileHeader> CentralDirectory;
+    TEndOfCentralDir EndOfCentralDir;
+    QByteArray ZipComment;
+
+private:
+    void checkIndex(int index) const;
+    // Copies the fields that the central record shares with the local header.
+    void syncCentralRecord(int index);
+};
+
+// The CRC-32 of ZIP over the whole data; 0 for empty data.
+quint32 ZipCRC32(const QByteArray& data);
+
+// An entry name as text: UTF-8 when the entry's flags say so (bit 11, as other archivers write
+// names outside ASCII), otherwise the program's ANSI code page.
+QString ZipEntryNameText(const QByteArray& name, quint16 generalPurposeBitFlag);
