@@ -1,0 +1,172 @@
+#pragma once
+
+#include "app/net_param.h"
+#include "desk/t_game_cell.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class BoardInput;
+class DockZone;
+class Extractor;
+class NetCells;
+struct PictoPair;
+class PictoPairList;
+class QWidget;
+class Selection;
+class TMyBevel;
+class TMyBitBtn;
+
+// A package that cannot make a board (no usable first tile, a grid size no board can have).
+// The text is for the player.
+class BoardError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The game board: the grid of cells, one tile control per cell, the dock around the board, the
+// player's selection and the figures. All positions are pixels of the board panel.
+//
+// The work is split by concern: game_desk.cpp builds the board and keeps its bookkeeping,
+// game_desk_layout.cpp lays it out and moves it as a whole, game_desk_gestures.cpp turns mouse
+// gestures into moves, game_desk_figures.cpp answers the figure messages and
+// game_desk_saved_game.cpp writes and reads saved games.
+class GameDesk {
+public:
+    // Boards larger than this in either direction are refused; the editor makes at most 26.
+    static constexpr int kMaxGridSize = 200;
+
+    // A board for a package of params.X_Size x params.Y_Size tiles over the panel. The
+    // parameters are kept by reference for the cell net. Should the panel go before the desk,
+    // the desk lets go of the tiles the panel took with it.
+    GameDesk(NetPARAM& params, QWidget* panel);
+    virtual ~GameDesk();
+
+    GameDesk(const GameDesk&) = delete;
+    GameDesk& operator=(const GameDesk&) = delete;
+
+    // Reads every tile picture from the package, makes the tiles and cells and lays them out.
+    // Throws BoardError when the package cannot make a board, and lets the package reader's
+    // ZipError through (a damaged entry); the board is then only partly built and is to be
+    // discarded. WM_PROGRESS is sent to the panel's window throughout, (0, 0) at the end.
+    void BuildTiles(Extractor& reader, const QString& namePattern, const QString& extension);
+
+    // --- lookups and bookkeeping
+    TGameCell* CellAt(int column, int row) const;
+    static void SetSelectedMark(TMyBitBtn* tile, bool on);
+    void SetShowFrames(bool on);
+    TMyBitBtn* FindTile(const QString& name) const;
+    // The tile lies more than dx across or dy down away from its cell.
+    static bool IsDisplaced(const TMyBitBtn* tile, int dx, int dy);
+    // The cell of this grid that is not Taken and not the tile's own, nearest to (x, y) by
+    // |dx| + |dy|; the first in column-major order wins a tie; none beyond 9999 pixels.
+    TGameCell* NearestFreeCell(int x, int y, const TMyBitBtn* tile) const;
+    // The cell of this grid that shares the most area with a cell-sized rectangle at (x, y).
+    TGameCell* BestOverlapCell(int x, int y) const;
+    // Exchanges the moved tile with the occupant of the cell it was dropped on, unless it moved
+    // less than a quarter cell (it then goes back). True when the exchange happened.
+    bool SwapTiles(TMyBitBtn* occupant, TMyBitBtn* moved);
+    // Dissolves every figure: the board gets a new, empty figure list.
+    void ReplacePictograms();
+    bool IsComplete() const;
+    void RecountCorrect();
+    QString TileDiagnostics(const TMyBitBtn* tile) const;
+    // Puts the state of the tile into its tool tip (the diagnostic mode of the main window).
+    void ShowTileDiagnostics(TMyBitBtn* tile);
+    bool HasTiles() const { return !Tiles.empty(); }
+    // The pointer shape while a drag foretells its drop; RestorePointer goes back to normal.
+    void SetPointer(Qt::CursorShape shape);
+    void RestorePointer();
+    BoardInput* Input() const { return input_.get(); }
+
+    // --- laying out (game_desk_layout.cpp)
+    // Centres the board in the panel, places the net and the dock, shuffles a new game and
+    // puts every tile into a cell.
+    void Arrange();
+    // Scatters all tiles over the board cells at random; docked tiles come back to the board.
+    void Shuffle();
+    // Starts the game again: no figures, a new shuffle, the count recomputed, not modified.
+    void ResetGame();
+    // Shifts the whole arrangement by one cell, wrapping round: 0 left, 1 right, 2 up, 3 down.
+    void MovePane(int direction);
+
+    // --- gestures (game_desk_gestures.cpp)
+    void TileDown(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // (dx, dy) is the previous pointer position minus the current one.
+    void TileMove(TMyBitBtn* tile, int dx, int dy);
+    // `local` is the release point in the tile's coordinates.
+    void TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                QPoint local);
+    bool CheckGroupDrop(const TMyBitBtn* leading) const;
+    bool AllAnchorsOnBoard() const;
+
+    // --- the board's half of the figure messages (game_desk_figures.cpp); the main window
+    // highlights the pictogram of the pair returned.
+    // WM_SELECT_FIGURE: adds the figure's tiles to the selection, or makes them the selection.
+    PictoPair* SelectFigure(int number);
+    // WM_DESELECT_FIGURE: takes the figure's tiles out of the selection; number 0 (or a number
+    // no figure has) clears the whole selection and returns none.
+    PictoPair* DeselectFigure(int number);
+
+    // --- saved games (game_desk_saved_game.cpp)
+    // Writes the whole saved game, replacing the file only once it is complete.
+    bool SaveGame(const QString& filePath, const QString& packagePath);
+    // Puts the tiles where the saved game says and rebuilds its figures. False when the file
+    // cannot be read or names a tile or cell the board does not have.
+    bool LoadGame(const QString& filePath);
+
+    std::array<QPointer<TMyBevel>, 2> FrameBevels; // [0] board frame, [1] dock frame
+    QPointer<QWidget> BoardPanel;
+    bool StickMode = false;
+    bool ShowFrames = false;
+    bool ShuffleOnLayout = false;
+    bool Modified = false;
+    bool TilesHidden = false;
+    TMyBitBtn* HeldTile = nullptr;
+    int CellWidth = 0;
+    int CellHeight = 0;
+    int Columns = 0;
+    int Rows = 0;
+    std::vector<TMyBitBtn*> Tiles; // index = home column * Rows + home row
+    TMyBitBtn* PreviewTile = nullptr;
+    QRect BoardRect;
+    std::unique_ptr<NetCells> Net;
+    std::vector<std::unique_ptr<TGameCell>> Cells; // column-major: index = column * Rows + row
+    std::unique_ptr<DockZone> Dock;
+    std::unique_ptr<Selection> TileSelection;
+    std::unique_ptr<PictoPairList> PictoPairs;
+    QPoint QuarterCell;
+    QPoint ThirdCell;
+    Qt::MouseButton LastButton = Qt::NoButton;
+
+protected:
+    // The dock zone's grid: no tiles, frames, net, selection or figures of its own.
+    GameDesk(int columns, int rows, QWidget* panel);
+
+    // Makes a fresh, empty Columns x Rows grid in place of the old one.
+    void CreateCells();
+    // Frees the tiles, the preview tile, the net's lines and the cells.
+    void DestroyContent();
+
+private:
+    // Puts the tile into the first board cell without an occupant, column by column.
+    void PutIntoFirstEmptyCell(TMyBitBtn* tile);
+    // Gives every tile without a cell a board cell and shows every tile (end of a load).
+    void SettleTiles();
+    void ReturnTiles(TMyBitBtn* pressed);
+    void ReturnSelection();
+    void BoardDrop(TMyBitBtn* tile, int selected);
+    void DockDrop(TMyBitBtn* tile, int selected);
+    void SendToWindow(int message, qint64 wParam, qint64 lParam) const;
+    void PostToWindow(int message, qint64 wParam, qint64 lParam) const;
+
+    std::unique_ptr<BoardInput> input_;
+    QHash<QString, TMyBitBtn*> tilesByName_; // case-folded name -> tile
+    bool pointerSet_ = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+class BoardInput;
+class GameDesk;
+class OneFigure;
+class TGameCell;
+
+// The control of one tile: a child of the board panel that paints the tile's picture with the
+// selection outline or the white frame. Its mouse events go to the board's input handler.
+class TMyBitBtn : public QWidget {
+    Q_OBJECT
+
+public:
+    TMyBitBtn(GameDesk* desk, QWidget* panel);
+
+    // Puts the tile into the cell (or takes it out of its cell with none); does not move it.
+    void AssignCell(TGameCell* cell);
+    // Moves the control onto its cell's position.
+    void MoveToCell();
+
+    GameDesk* Desk;
+    bool Docked = false;
+    bool Selected = false;
+    bool Previewing = false;
+    bool Stuck = false;
+    OneFigure* Figure = nullptr;
+    bool Framed = false;
+    QColor BaseColor;
+    // Yellow while selected, BaseColor otherwise; shows where the picture leaves room.
+    QColor Color;
+    QImage Picture;
+    TGameCell* HomeCell = nullptr;
+    TGameCell* Cell = nullptr;
+    // Where presses, moves and releases on the tile go; none for the preview tile.
+    BoardInput* Input = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

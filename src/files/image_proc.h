@@ -1,0 +1,51 @@
+#pragma once
+
+#include "net/net_geometry.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class ProgramDATA;
+class TZipFile;
+
+// A mosaic package that could not be made: the folder cannot be created, a tile cannot be
+// encoded, or the file cannot be written. The text names the path and the reason.
+class PackageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Cuts a picture under a net into tiles and writes them with their description as a mosaic
+// package: Path_to_repos + "/" + MosaicFileName of the program data, tiles JPEG (quality 90)
+// or BMP as its CompressLevel says, named NamePattern_column_row in column order.
+class ImageProc {
+public:
+    // `picture` is the picture the net lies over, at its own pixel size.
+    ImageProc(const QImage& picture, const NetCut& net, ProgramDATA& data);
+
+    // Writes the package, replacing an older one of the same name in one step: a failed write
+    // leaves the older package as it was. Returns false, writing nothing, when the net lies
+    // over no picture, or when no folder is set (after the message "Extractor 196"). Throws
+    // PackageError for every other failure; the caller shows it.
+    bool MakePackage();
+
+    // The ten lines of "desc.txt" for a package of this net written now.
+    QStringList DescriptionLines() const;
+    QString PackagePath() const;
+
+private:
+    bool jpegTiles() const;
+    QString tileExtension() const;
+    // Encodes tiles first to last - 1, counted in column order, into the archive.
+    void packTiles(TZipFile& archive, const QImage& picture, int first, int last) const;
+
+    QImage picture_;
+    NetCut net_;
+    ProgramDATA& data_;
+};
+
+// The mosaic's name in its description: the file name without its extension, which is removed
+// wherever it occurs ("a.mzt.mzt" gives "a"), and without folders.
+QString MosaicName(const QString& fileName);

@@ -1,0 +1,194 @@
+#include "platform/ini_file.h"
+
+#include "platform/code_page.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString Fold(const QString& name) {
+    return name.toCaseFolded();
+}
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// The profile functions trim the value and drop one pair of matching enclosing quotes.
+QString CleanValue(const QString& raw) {
+    QString value = raw.trimmed();
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            value = value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+bool IniFile::Load(const QString& path, QString* error) {
+    sections_.clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    auto fail = [error](const QString& text) {
+        if (error != nullptr)
+            *error = text;
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    if (file.size() > kMaxFileSize)
+        return fail(QStringLiteral("file too large"));
+    // size() is 0 for special files, so the limit is checked while reading too.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(file.size()));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<qsizetype>(got));
+        if (bytes.size() > kMaxFileSize)
+            return fail(QStringLiteral("file too large"));
+    }
+    Parse(bytes);
+    return true;
+}
+
+void IniFile::Parse(const QByteArray& bytes) {
+    sections_.clear();
+    Section* current = nullptr;
+    // Sections that repeat a name already seen are skipped, as the profile functions only
+    // ever find the first one.
+    bool skipping = false;
+    const QStringList lines = SplitTextLines(DecodeAnsiText(bytes));
+    for (const QString& rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            skipping = Find(name) != nullptr;
+            if (!skipping) {
+                sections_.push_back(Section{name, {}, {}});
+                current = &sections_.back();
+            }
+            continue;
+        }
+        if (current == nullptr || skipping)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            AddEntry(*current, line, QString());
+        else
+            AddEntry(*current, line.left(equals).trimmed(), CleanValue(line.mid(equals + 1)));
+    }
+}
+
+const IniFile::Section* IniFile::Find(const QString& section) const {
+    const QString folded = Fold(section);
+    for (const Section& candidate : sections_)
+        if (Fold(candidate.name) == folded)
+            return &candidate;
+    return nullptr;
+}
+
+IniFile::Section& IniFile::FindOrAppend(const QString& section) {
+    if (const Section* found = Find(section))
+        return const_cast<Section&>(*found);
+    sections_.push_back(Section{section, {}, {}});
+    return sections_.back();
+}
+
+void IniFile::AddEntry(Section& section, const QString& key, const QString& value) {
+    // Reads find the first line with a key, as the profile functions do.
+    const QString folded = Fold(key);
+    if (!section.firstIndex.contains(folded))
+        section.firstIndex.insert(folded, static_cast<int>(section.entries.size()));
+    section.entries.emplace_back(key, value);
+}
+
+bool IniFile::HasSection(const QString& section) const {
+    return Find(section) != nullptr;
+}
+
+QStringList IniFile::Keys(const QString& section) const {
+    QStringList keys;
+    if (const Section* found = Find(section))
+        for (const Entry& entry : found->entries)
+            keys << entry.first;
+    return keys;
+}
+
+std::vector<IniFile::Entry> IniFile::Entries(const QString& section) const {
+    const Section* found = Find(section);
+    return found != nullptr ? found->entries : std::vector<Entry>();
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const Section* found = Find(section);
+    if (found == nullptr)
+        return defaultValue;
+    const auto index = found->firstIndex.constFind(Fold(key.trimmed()));
+    return index == found->firstIndex.cend() ? defaultValue : found->entries[*index].second;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+    bool ok = false;
+    const int value = ReadString(section, key).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    const auto badName = [](const QString& name) {
+        return name.trimmed().isEmpty() || name.trimmed() != name || HasLineBreak(name) ||
+               name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char('[')) ||
+               name.startsWith(QLatin1Char(';'));
+    };
+    if (badName(section) || section.contains(QLatin1Char(']')) || badName(key) ||
+        HasLineBreak(value))
+        return false;
+    Section& target = FindOrAppend(section);
+    const auto index = target.firstIndex.constFind(Fold(key));
+    if (index != target.firstIndex.cend())
+        target.entries[*index].second = value;
+    else
+        AddEntry(target, key, value);
+    return true;
+}
+
+bool IniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    return WriteString(section, key, QString::number(value));
+}
+
+QByteArray IniFile::ToBytes() const {
+    QString text;
+    const QString lineEnd = QStringLiteral("\r\n");
+    for (const Section& section : sections_) {
+        if (section.entries.empty())
+            continue;
+        text += QLatin1Char('[') + section.name + QLatin1Char(']') + lineEnd;
+        for (const Entry& entry : section.entries)
+            text += entry.first + QLatin1Char('=') + entry.second + lineEnd;
+    }
+    return EncodeAnsiText(text);
+}
+
+bool IniFile::Save(const QString& path, QString* error) const {
+    QSaveFile file(path);
+    const QByteArray bytes = ToBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

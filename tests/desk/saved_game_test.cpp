@@ -1,0 +1,212 @@
+#include "desk/dock_zone.h"
+#include "desk/one_figure.h"
+#include "desk/picto_pair_list.h"
+#include "desk/selection.h"
+#include "desk_fixture.h"
+#include "files/extractor.h"
+#include "platform/ini_file.h"
+#include "support/file_bytes.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <map>
+
+namespace {
+
+// Where every tile is, by name: board or dock, column, row, figure number.
+using Arrangement = std::map<QString, std::tuple<bool, int, int, int>>;
+
+Arrangement ArrangementOf(const GameDesk& desk) {
+    Arrangement arrangement;
+    for (const TMyBitBtn* tile : desk.Tiles)
+        arrangement[tile->objectName()] = {tile->Docked, tile->Cell->Column, tile->Cell->Row,
+                                           tile->Figure != nullptr ? tile->Figure->Id : 0};
+    return arrangement;
+}
+
+class SavedGame : public BoardTest {
+protected:
+    // Builds a second board from the same package, as the open flow does for a saved game.
+    void Reopen() { Open(dir.filePath("mosaic.mzt"), net.X_Size, net.Y_Size, false, true); }
+
+    bool Load(const QString& path) {
+        window->Progress.clear();
+        const bool loaded = desk->LoadGame(path);
+        desk->TilesHidden = false;
+        QCoreApplication::processEvents();
+        return loaded;
+    }
+
+    QString game() const { return dir.filePath("game.smg"); }
+};
+
+} // namespace
+
+TEST_F(SavedGame, WritesTheExactProfileAndReadsItBack) {
+    Build(2, 2, 90, 60);
+    window->move(100, 50);
+    window->resize(900, 700);
+    Drag(Tile(0, 0), QPoint(90, 60));
+    ASSERT_EQ(PlaceOf(Tile(0, 0)), std::pair(1, 1));
+    desk->PictoPairs->CreateWithId(3, {Tile(0, 1), Tile(1, 0)});
+    desk->TileSelection->Clear();
+    const QString package = dir.filePath("mosaic.mzt");
+
+    window->Progress.clear();
+    ASSERT_TRUE(desk->SaveGame(game(), package));
+    EXPECT_TRUE(window->Panel->isEnabled());
+    EXPECT_EQ(ReadFileBytes(game()), "[PreSets]\r\n"
+                                     "Version=2.2\r\n"
+                                     "SrcFile=" +
+                                         package.toLocal8Bit() +
+                                         "\r\n"
+                                         "Left=100\r\n"
+                                         "Top=50\r\n"
+                                         "WindowWidth=900\r\n"
+                                         "WindowHeight=700\r\n"
+                                         "[Main]\r\n"
+                                         "GameBut_1_1=0_0\r\n"
+                                         "GameBut_0_1=0_1_3\r\n"
+                                         "GameBut_1_0=1_0_3\r\n"
+                                         "GameBut_0_0=1_1\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->Progress.size(), 6u);
+    EXPECT_EQ(window->Progress.front(), BoardWindow::Message(4, 0));
+    EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
+
+    const Arrangement saved = ArrangementOf(*desk);
+    Reopen();
+    ASSERT_TRUE(Load(game()));
+    EXPECT_EQ(ArrangementOf(*desk), saved);
+    ASSERT_EQ(desk->PictoPairs->Count(), 1);
+    EXPECT_EQ(desk->PictoPairs->Pairs[0]->Id, 3);
+    EXPECT_EQ(desk->PictoPairs->Pairs[0]->Figure->Count(), 2);
+    EXPECT_EQ(desk->TileSelection->Count(), 0);
+    EXPECT_EQ(CorrectCount, 2);
+    EXPECT_FALSE(desk->Modified);
+    for (const TMyBitBtn* tile : desk->Tiles)
+        EXPECT_TRUE(tile->isVisible());
+    ASSERT_EQ(window->Progress.size(), 6u);
+    EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
+    ExpectConsistent();
+}
+
+TEST_F(SavedGame, KeepsDockedTilesAndFiguresThroughASaveAndALoad) {
+    Build();
+    Click(Tile(0, 0), Qt::RightButton);
+    Click(Tile(3, 2), Qt::RightButton);
+    Drag(Tile(1, 1), QPoint(90, 0));
+    ShiftSelect({Tile(2, 0), Tile(2, 1)});
+    desk->PictoPairs->Create();
+    ShiftSelect({Tile(1, 3)});
+    desk->PictoPairs->Create();
+    const Arrangement saved = ArrangementOf(*desk);
+    ASSERT_TRUE(desk->SaveGame(game(), "/somewhere/mosaic.mzt"));
+    EXPECT_TRUE(ReadFileBytes(game()).contains("[Dock]\r\nGameBut_0_0=2_0\r\n"));
+
+    Reopen();
+    ASSERT_TRUE(Load(game()));
+    EXPECT_EQ(ArrangementOf(*desk), saved);
+    EXPECT_EQ(CorrectCount, 12);
+    ExpectConsistent();
+}
+
+TEST_F(SavedGame, RefusesWhatTheBoardDoesNotHave) {
+    Build();
+    struct Case {
+        const char* lines;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"[Main]\r\nGameBut_0_0=2_x\r\n", false},
+        {"[Main]\r\nGameBut_9_9=0_0\r\n", false},
+        {"[Main]\r\nGameBut_0_0=4_0\r\n", false},
+        {"[Main]\r\nGameBut_0_0=-1_0\r\n", false},
+        {"[Main]\r\nGameBut_0_0=2\r\n", false},
+        {"[Main]\r\nGameBut_0_0=1_1_\r\n", false},
+        {"[Main]\r\nGameBut_0_0=99999999999_0\r\n", false},
+        {"[Main]\r\nnot a tile\r\n", false},
+        {"[Dock]\r\nGameBut_0_0=99_0\r\n", false},
+        {"[Main]\r\ngamebut_0_0=2_0_0\r\n", true},
+        {"[Main]\r\nGameBut_0_0=1_1\r\nGameBut_0_1=1_1\r\n", true},
+        {"[Main]\r\nGameBut_0_0=0_0_-4\r\n[Dock]\r\nGameBut_0_1=0_0\r\nGameBut_0_2=0_0\r\n", true},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(game(), c.lines));
+        Reopen();
+        EXPECT_EQ(Load(game()), c.loads) << c.lines;
+        EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0)) << c.lines;
+        if (c.loads) {
+            EXPECT_EQ(desk->PictoPairs->Count(), 0) << c.lines;
+            ExpectConsistent();
+        }
+    }
+    EXPECT_FALSE(desk->LoadGame(dir.filePath("absent.smg")));
+}
+
+TEST_F(SavedGame, RebuildsFiguresInOrderWithTheirNumbers) {
+    Build();
+    ASSERT_TRUE(WriteFileBytes(game(), "[Main]\r\n"
+                                       "GameBut_0_0=0_0_7\r\n"
+                                       "GameBut_1_0=1_0_2\r\n"
+                                       "GameBut_0_1=0_1_7\r\n"
+                                       "GameBut_1_1=1_1_2\r\n"
+                                       "GameBut_2_2=2_2_3\r\n"));
+    Reopen();
+    ASSERT_TRUE(Load(game()));
+    ASSERT_EQ(desk->PictoPairs->Count(), 3);
+    EXPECT_EQ(desk->PictoPairs->Pairs[0]->Id, 2);
+    EXPECT_EQ(desk->PictoPairs->Pairs[1]->Id, 3);
+    EXPECT_EQ(desk->PictoPairs->Pairs[2]->Id, 7);
+    EXPECT_EQ(Tile(0, 1)->Figure->Id, 7);
+    EXPECT_EQ(desk->PictoPairs->Find(2)->Figure->Tiles,
+              (Selection::TileList{Tile(1, 0), Tile(1, 1)}));
+
+    ShiftSelect({Tile(3, 3)});
+    PictoPair* made = desk->PictoPairs->Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Id, 1);
+}
+
+TEST_F(SavedGame, AFailedSaveLeavesThePreviousGame) {
+    Build();
+    ASSERT_TRUE(desk->SaveGame(game(), "/mosaics/first.mzt"));
+    const QByteArray first = ReadFileBytes(game());
+    Drag(Tile(0, 0), QPoint(90, 0));
+    // A package path that no line of the file could hold.
+    EXPECT_FALSE(desk->SaveGame(game(), "/mosaics/two\nlines.mzt"));
+    EXPECT_TRUE(window->Panel->isEnabled());
+    EXPECT_EQ(ReadFileBytes(game()), first);
+    EXPECT_FALSE(desk->SaveGame(dir.path(), "/mosaics/first.mzt"));
+}
+
+#ifdef ZELLORA_SAVE_LOOP
+// Kills a second process in the middle of saving a 26 x 26 game over and over: the file it
+// leaves must always be a whole saved game.
+TEST_F(SavedGame, SurvivesTheProgramKilledWhileSaving) {
+    Build(26, 26, 12, 9, QSize(774, 537));
+    const QString package = dir.filePath("mosaic.mzt");
+    for (int round = 0; round < 4; ++round) {
+        QProcess saver;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        saver.setProcessEnvironment(environment);
+        saver.start(ZELLORA_SAVE_LOOP, {package, game()});
+        ASSERT_TRUE(saver.waitForStarted());
+        ASSERT_TRUE(saver.waitForReadyRead(60000)) << saver.readAllStandardError().toStdString();
+        ASSERT_TRUE(saver.readLine().startsWith("saved"));
+        QTest::qWait(5 + QRandomGenerator::global()->bounded(60));
+        saver.kill();
+        ASSERT_TRUE(saver.waitForFinished());
+
+        Reopen();
+        ASSERT_TRUE(Load(game())) << "round " << round;
+        IniFile check;
+        ASSERT_TRUE(check.Load(game()));
+        EXPECT_EQ(check.Keys("Main").size(), 676);
+        ExpectConsistent();
+    }
+}
+#endif

@@ -1,0 +1,220 @@
+#include "files/bmp_codec.h"
+#include "files/zip_file.h"
+#include "platform/code_page.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(ZELLORA_MZT), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QImage noisyPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * 13 ^ y * 7) & 255, x ^ y));
+    return picture;
+}
+
+class ZelloraMzt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        picture = noisyPicture(400, 300);
+        ASSERT_TRUE(picture.save(path("picture.png")));
+    }
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+
+    // Makes a package with the tool and fails the test when that does not work.
+    QString make(const QString& name, const QStringList& options = {}) {
+        const ToolRun run = runTool(QStringList{"make", path("picture.png"), path(name)} << options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path(name);
+    }
+
+    QTemporaryDir temp;
+    QImage picture;
+};
+
+QString descriptionOf(const TZipFile& archive) {
+    return DecodeAnsiText(archive.GetUncompressed(0));
+}
+
+} // namespace
+
+TEST_F(ZelloraMzt, MakeCutsAsTheEditorAndPlacesTheNetInsideThePicture) {
+    // 0.8 of 400 x 300 as a rectangular 5 x 5 net: cells 64 x 48, net 320 x 240; asked for at
+    // the far right and above the top, it stands flush with the right and top edges.
+    const QString package = make("cut.mzt", {"--grid", "5", "--shape", "rect", "--scale", "0.8",
+                                             "--at", "1000,-3", "--bmp"});
+    TZipFile archive;
+    archive.LoadFromFile(package);
+    ASSERT_EQ(archive.GetCount(), 26);
+    const QString description = descriptionOf(archive);
+    for (const char* line :
+         {"\r\nName=cut\r\n", "\r\nX_Size=5\r\nY_Size=5\r\n",
+          "\r\nCell_X_Size=64\r\nCell_Y_Size=48\r\nShape=0\r\n", "\r\nExtPattern=.bmp\r\n"})
+        EXPECT_TRUE(description.contains(QString::fromLatin1(line))) << line;
+    for (int column = 0; column < 5; ++column) {
+        for (int row = 0; row < 5; ++row) {
+            const int index = 1 + column * 5 + row;
+            ASSERT_EQ(archive.GetName(index),
+                      QStringLiteral("tile_%1_%2.bmp").arg(column).arg(row).toLatin1());
+            EXPECT_EQ(
+                DecodeBmp(archive.GetUncompressed(index)).convertToFormat(QImage::Format_RGB32),
+                picture.copy(80 + column * 64, row * 48, 64, 48))
+                << column << "," << row;
+        }
+    }
+}
+
+TEST_F(ZelloraMzt, InfoListsTheDescriptionAndEveryEntry) {
+    const QString package = make("pic.mzt");
+    const ToolRun run = runTool({"info", package});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  Cell_X_Size=37\n")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Entries: 17\n")));
+
+    TZipFile archive;
+    archive.LoadFromFile(package);
+    qsizetype at = 0;
+    for (const TLocalFile& entry : archive.Files) {
+        const QString row =
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(entry.CompressedSize, 10)
+                .arg(entry.UncompressedSize, 10)
+                .arg(ZipCRC32(archive.GetUncompressed(int(&entry - &archive.Files[0]))), 8, 16,
+                     QLatin1Char('0'))
+                .arg(QString::fromLatin1(entry.FileName));
+        const qsizetype found = run.out.indexOf(row, at);
+        ASSERT_GT(found, at) << row.toStdString() << "\n" << run.out.toStdString();
+        at = found;
+    }
+}
+
+TEST_F(ZelloraMzt, CheckAcceptsAMadePackageAndRefusesDamagedOnes) {
+    const QString package = make("pic.mzt");
+    const ToolRun sound = runTool({"check", package});
+    EXPECT_EQ(sound.exitCode, 0) << sound.err.toStdString();
+    EXPECT_TRUE(sound.out.contains(QStringLiteral("4 x 4 tiles of 37 x 37")));
+
+    QFile original(package);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const auto damaged = [&](const QString& name, const std::function<void(TZipFile&)>& damage) {
+        TZipFile archive;
+        archive.LoadFromFile(package);
+        damage(archive);
+        archive.SaveToFile(path(name));
+        return path(name);
+    };
+    const auto written = [&](const QString& name, const QByteArray& data) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path(name);
+    };
+
+    const struct {
+        QString package;
+        QString reason;
+    } cases[] = {
+        {damaged("flipped.mzt", [](TZipFile& a) { a.Files[5].CompressedData[20] ^= 0x5A; }), ""},
+        {damaged("missing.mzt",
+                 [](TZipFile& a) {
+                     a.Files.removeAt(16);
+                     a.CentralDirectory.removeAt(16);
+                 }),
+         "tile_3_3.jpg"},
+        {damaged("resized.mzt",
+                 [](TZipFile& a) {
+                     a.SetUncompressed(
+                         0, a.GetUncompressed(0).replace("Cell_Y_Size=37", "Cell_Y_Size=38"));
+                 }),
+         "37 x 37"},
+        {damaged("not-a-tile.mzt", [](TZipFile& a) { a.SetUncompressed(3, "not a picture"); }),
+         "tile_0_2.jpg"},
+        {damaged("no-size.mzt",
+                 [](TZipFile& a) {
+                     a.SetUncompressed(0, a.GetUncompressed(0).replace("X_Size=4", "X_Size=four"));
+                 }),
+         "X_Size"},
+        {written("cut-short.mzt", bytes.left(bytes.size() / 2)), ""},
+        {written("text.mzt", "just some text\n"), ""},
+        {path("does-not-exist.mzt"), ""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool({"check", c.package});
+        EXPECT_EQ(run.exitCode, 1) << c.package.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+}
+
+TEST_F(ZelloraMzt, WrongArgumentsAndUnreadablePicturesAreRefusedClearly) {
+    const QString out = path("out.mzt");
+    const QString png = path("picture.png");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString reason;
+    } cases[] = {
+        {{}, 2, "command"},
+        {{"unpack", out}, 2, "unpack"},
+        {{"make", png}, 2, "make"},
+        {{"info"}, 2, "info"},
+        {{"make", png, out, "--grid", "1"}, 2, "--grid"},
+        {{"make", png, out, "--grid", "27"}, 2, "--grid"},
+        {{"make", png, out, "--scale", "0.55"}, 2, "--scale"},
+        {{"make", png, out, "--scale", "1.1"}, 2, "--scale"},
+        {{"make", png, out, "--shape", "round"}, 2, "--shape"},
+        {{"make", png, out, "--at", "5"}, 2, "--at"},
+        {{"make", png, out, "--grid"}, 2, "--grid"},
+        {{"make", png, out, "--colour", "red"}, 2, "--colour"},
+        {{"make", path("none.png"), out}, 1, "none.png"},
+        {{"make", path("notes.txt"), out}, 1, "not a picture"},
+        {{"make", path("garbage.jpg"), out}, 1, "garbage.jpg"},
+        {{"make", png, path("picture.png/sub/out.mzt")}, 1, "out.mzt"},
+    };
+    QFile garbage(path("garbage.jpg"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a jpeg at all");
+    garbage.close();
+
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(c.arguments);
+        const std::string context = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << context;
+        EXPECT_TRUE(run.err.contains(c.reason)) << context << ": " << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+
+    const ToolRun help = runTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("zellora-mzt check PACKAGE")));
+    for (const char* scale : {"0.1", ".3", "1", "1.0"})
+        EXPECT_EQ(runTool({"make", png, out, "--scale", scale}).exitCode, 0) << scale;
+}
