@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
+#include <ctime>
 #include <jpeglib.h>
 #include <vector>
 
@@ -119,11 +120,15 @@ void BM_LibjpegDecodesAllTiles(benchmark::State& state) {
     countTiles(state);
 }
 
-// (c) What the editor's export does: cut, encode, deflate and save the package.
+// (c) What the editor's export does: cut, encode, deflate and save the package. It runs on
+// every core; "cpu_all_ms" is the processor time of all its threads per package.
 void BM_MakePackage(benchmark::State& state) {
     Mosaic& m = mosaic();
+    const std::clock_t start = std::clock();
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageProc(m.picture, m.cut, m.data).MakePackage());
+    state.counters["cpu_all_ms"] =
+        1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
     countTiles(state);
 }
 

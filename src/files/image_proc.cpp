@@ -44,13 +44,23 @@ QImage tileOf(const QImage& picture, const QRect& cell) {
                   picture.bytesPerLine(), QImage::Format_RGB32);
 }
 
-// Appends an entry. Names that Windows-1251 cannot hold are written in UTF-8 and flagged so,
-// as other archivers do, so that readers still find them.
-void addEntry(TZipFile& archive, const QString& name, const QByteArray& data) {
-    const bool ansi = FitsAnsiCodePage(name);
-    const int index = archive.AddFile(ansi ? EncodeAnsiText(name) : name.toUtf8());
+// An entry name as stored: Windows-1251 when it holds every character, otherwise UTF-8 with
+// the flag other archivers set for it, so that readers still find the entry.
+struct EntryName {
+    QByteArray bytes;
+    bool utf8 = false;
+};
+
+EntryName entryName(const QString& name) {
+    if (FitsAnsiCodePage(name))
+        return {EncodeAnsiText(name), false};
+    return {name.toUtf8(), true};
+}
+
+void addEntry(TZipFile& archive, const EntryName& name, const QByteArray& data) {
+    const int index = archive.AddFile(name.bytes);
     archive.SetUncompressed(index, data);
-    if (!ansi) {
+    if (name.utf8) {
         archive.Files[index].GeneralPurposeBitFlag |= kUtf8NamesFlag;
         archive.CentralDirectory[index].GeneralPurposeBitFlag |= kUtf8NamesFlag;
     }
@@ -105,7 +115,9 @@ QStringList ImageProc::DescriptionLines() const {
 
 void ImageProc::packTiles(TZipFile& archive, const QImage& picture, int first, int last) const {
     const bool jpeg = jpegTiles();
-    const QString extension = tileExtension();
+    // Only the numbers change from tile to tile, and they read the same in both encodings.
+    const EntryName prefix = entryName(data_.NamePattern + QLatin1Char('_'));
+    const QByteArray extension = tileExtension().toLatin1();
     for (int tile = first; tile < last; ++tile) {
         const int column = tile / net_.rows();
         const int row = tile % net_.rows();
@@ -118,10 +130,11 @@ void ImageProc::packTiles(TZipFile& archive, const QImage& picture, int first, i
                 QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
                     .arg(QString::number(column), QString::number(row), PackagePath(), error)
                     .toStdString());
-        addEntry(archive,
-                 data_.NamePattern + QLatin1Char('_') + QString::number(column) + QLatin1Char('_') +
-                     QString::number(row) + extension,
-                 encoded);
+        addEntry(
+            archive,
+            {prefix.bytes + QByteArray::number(column) + '_' + QByteArray::number(row) + extension,
+             prefix.utf8},
+            encoded);
     }
 }
 
@@ -172,7 +185,7 @@ bool ImageProc::MakePackage() {
     try {
         TZipFile archive;
         addEntry(
-            archive, QStringLiteral("desc.txt"),
+            archive, entryName(QStringLiteral("desc.txt")),
             EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
         for (std::size_t run = 0; run < packed.size(); ++run) {
             if (failures[run])

@@ -1,6 +1,7 @@
 #include "net/net_cells.h"
 #include "net/t_image.h"
 #include "platform/window_message.h"
+#include "support/message_recorder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -9,25 +10,7 @@
 
 namespace {
 
-// A top-level window that keeps the net-line messages it receives.
-class MessageWindow : public QWidget {
-public:
-    struct Received {
-        int message;
-        qint64 wParam;
-        qint64 lParam;
-    };
-    std::vector<Received> received;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() != WindowMessageEvent::eventType())
-            return QWidget::event(event);
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        received.push_back({message->message(), message->wParam(), message->lParam()});
-        return true;
-    }
-};
+using MessageWindow = MessageRecorder<QWidget>;
 
 QImage filledPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);

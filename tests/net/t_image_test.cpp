@@ -25,49 +25,59 @@ TEST(TImageTest, AutoSizeCenterAndProportional) {
     EXPECT_EQ(image.pictureRect(), QRect(0, 0, 119, 115));
 }
 
-TEST(TImageTest, TransparentLeavesTheBottomLeftColourUnpainted) {
-    QWidget parent;
-    parent.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Qt::red);
-    parent.setPalette(palette);
-    parent.resize(4, 2);
-    TImage image(&parent);
-    image.setAutoSize(true);
-    QImage picture(4, 2, QImage::Format_RGB32);
+namespace {
+
+// A picture control on a red backdrop, so that unpainted pixels show.
+class TImageOnRed : public ::testing::Test {
+protected:
+    TImageOnRed() {
+        backdrop.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::red);
+        backdrop.setPalette(palette);
+    }
+
+    QImage shown() { return backdrop.grab().toImage(); }
+
+    QWidget backdrop;
+    TImage image{&backdrop};
+};
+
+QImage bluePicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    picture.setPixelColor(3, 0, Qt::green);
-    image.setPicture(picture);
-
-    QImage shown = parent.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(0, 1), QColor(Qt::blue));
-
-    image.setTransparent(true);
-    shown = parent.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(0, 1), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(2, 0), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(3, 0), QColor(Qt::green));
+    return picture;
 }
 
-TEST(TImageTest, CentredPictureIsPaintedWhereItsRectSays) {
-    QWidget parent;
-    parent.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Qt::red);
-    parent.setPalette(palette);
-    parent.resize(100, 100);
-    TImage image(&parent);
+} // namespace
+
+TEST_F(TImageOnRed, TransparentLeavesTheBottomLeftColourUnpainted) {
+    backdrop.resize(4, 2);
+    image.setAutoSize(true);
+    QImage picture = bluePicture(4, 2);
+    picture.setPixelColor(3, 0, Qt::green);
+    image.setPicture(picture);
+    EXPECT_EQ(shown().pixelColor(0, 1), QColor(Qt::blue));
+
+    image.setTransparent(true);
+    const QImage transparent = shown();
+    EXPECT_EQ(transparent.pixelColor(0, 1), QColor(Qt::red));
+    EXPECT_EQ(transparent.pixelColor(2, 0), QColor(Qt::red));
+    EXPECT_EQ(transparent.pixelColor(3, 0), QColor(Qt::green));
+}
+
+TEST_F(TImageOnRed, CentredPictureIsPaintedWhereItsRectSays) {
+    backdrop.resize(100, 100);
     image.resize(100, 100);
     image.setCenter(true);
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
+    QImage picture = bluePicture(40, 20);
     picture.setPixelColor(0, 0, Qt::green);
     picture.setPixelColor(39, 19, Qt::yellow);
     image.setPicture(picture);
 
-    const QImage shown = parent.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(30, 40), QColor(Qt::green));
-    EXPECT_EQ(shown.pixelColor(69, 59), QColor(Qt::yellow));
-    EXPECT_EQ(shown.pixelColor(29, 40), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(70, 59), QColor(Qt::red));
+    const QImage centred = shown();
+    EXPECT_EQ(centred.pixelColor(30, 40), QColor(Qt::green));
+    EXPECT_EQ(centred.pixelColor(69, 59), QColor(Qt::yellow));
+    EXPECT_EQ(centred.pixelColor(29, 40), QColor(Qt::red));
+    EXPECT_EQ(centred.pixelColor(70, 59), QColor(Qt::red));
 }

@@ -2,6 +2,7 @@
 #include "platform/termination_signals.h"
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
+#include "support/message_recorder.h"
 #include "support/temporary_session.h"
 #include "support/wait_for.h"
 
@@ -17,18 +18,7 @@ namespace {
 const QString kMutex = QStringLiteral("Zellora_App_Mutex");
 const QString kClass = QStringLiteral("TZelMainForm");
 
-// Records the window messages it is posted.
-class MessageSink : public QObject {
-public:
-    QList<int> received;
-
-    bool event(QEvent* event) override {
-        if (event->type() != WindowMessageEvent::eventType())
-            return QObject::event(event);
-        received.append(static_cast<WindowMessageEvent*>(event)->message());
-        return true;
-    }
-};
+using MessageSink = MessageRecorder<QObject>;
 
 } // namespace
 
@@ -80,7 +70,7 @@ TEST(WindowClassServer, PostsTheAcceptedMessagesOfAnotherProcessToTheWindow) {
 
     ASSERT_TRUE(WaitFor([&] { return window.received.size() == 2; }));
     QTest::qWait(50); // nothing else is on its way
-    EXPECT_EQ(window.received, (QList<int>{WM_OPEN_FILE_REQUEST, WM_OPEN_FILE_REQUEST}));
+    EXPECT_EQ(window.messages(), (std::vector<int>{WM_OPEN_FILE_REQUEST, WM_OPEN_FILE_REQUEST}));
 }
 
 TEST(WindowClassServer, JunkFromAPeerIsDroppedWithoutHarm) {
@@ -94,7 +84,7 @@ TEST(WindowClassServer, JunkFromAPeerIsDroppedWithoutHarm) {
     junk.write("not a number\n" + QByteArray(100'000, 'x'));
     junk.waitForBytesWritten(2000);
     EXPECT_TRUE(WaitFor([&] { return junk.state() == QLocalSocket::UnconnectedState; }));
-    EXPECT_TRUE(window.received.isEmpty());
+    EXPECT_TRUE(window.received.empty());
 
     WindowClassClient client;
     ASSERT_TRUE(client.Find(kClass));

@@ -1,31 +1,15 @@
 #include "lang/builtin_texts.h"
 #include "platform/dialogs.h"
 #include "platform/window_message.h"
+#include "support/message_recorder.h"
 
 #include <QCoreApplication>
 #include <QObject>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-class MessageSink : public QObject {
-public:
-    struct Received {
-        int message;
-        qint64 wParam;
-        qint64 lParam;
-    };
-    std::vector<Received> received;
-
-    bool event(QEvent* event) override {
-        if (event->type() != WindowMessageEvent::eventType())
-            return QObject::event(event);
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        received.push_back({message->message(), message->wParam(), message->lParam()});
-        return true;
-    }
-};
+using MessageSink = MessageRecorder<QObject>;
 
 } // namespace
 
