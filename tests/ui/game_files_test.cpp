@@ -176,12 +176,26 @@ TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
     EXPECT_EQ(Board(), first);
     EXPECT_TRUE(Board()->Modified);
 
+    // Yes, and a file that cannot be written: the player is told and the game stays.
+    const QString blocker = data->Path_to_saved + QStringLiteral("not-a-folder");
+    TemporarySession::WriteFile(blocker, "x");
+    dialogs.answers = {Dialogs::Yes};
+    dialogs.fileNames = {blocker + QStringLiteral("/first.smg")};
+    Action(QStringLiteral("A_LoadGame"))->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 4); // three save queries, then the failure
+    EXPECT_EQ(dialogs.messages[3].caption, QStringLiteral("Сохранение игры"));
+    EXPECT_TRUE(dialogs.messages[3].text.contains(blocker));
+    EXPECT_EQ(dialogs.fileRequests.size(), 3); // the save dialog, and no open dialog after it
+    EXPECT_EQ(Board(), first);
+    EXPECT_TRUE(Board()->Modified);
+    EXPECT_EQ(data->GetLastFile(), data->Path_to_repos + QStringLiteral("first.mzt"));
+
     // No: the change is dropped and the other game opens.
     dialogs.answers = {Dialogs::No};
     NewGame(second);
     ASSERT_TRUE(window->HasGame());
     EXPECT_EQ(MarkerFree(window->windowTitle()), QStringLiteral("Зеллорчики :: second"));
-    EXPECT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages.size(), 5);
 }
 
 TEST_F(GameFiles, TheRecentListKeepsAGameOnceAndReopensItFromItsMenu) {
