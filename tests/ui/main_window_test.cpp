@@ -201,6 +201,12 @@ TEST_F(MainWindow, ArrowKeysMoveThePaneEvenFromAComboBoxOthersDoNot) {
     EXPECT_EQ(data->ActivePage, 0);
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_TRUE(data->DiagnosticMode);
+    // A click on a tab switches too.
+    auto* tabs = Find<QTabWidget>(QStringLiteral("PageControl1"))->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_EQ(data->ActivePage, 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_EQ(data->ActivePage, 0);
 }
 
 TEST_F(MainWindow, TheMovePaneButtonsShiftTheBoardAndTakeTheToolbarsPlace) {
