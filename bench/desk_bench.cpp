@@ -10,6 +10,7 @@
 #include "files/jpeg_codec.h"
 #include "files/picture_loader.h"
 #include "files/zip_file.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,14 +178,5 @@ BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheBoard().desk.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { TheBoard().desk.reset(); });
 }

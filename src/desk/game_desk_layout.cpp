@@ -23,9 +23,11 @@ void GameDesk::Arrange() {
         TGameCell* home = tile->HomeCell;
         home->Left = home->Column * CellWidth + BoardRect.left();
         home->Top = home->Row * CellHeight + BoardRect.top();
+    }
+    // Only once every cell has its new place: a tile may sit in the home cell of a later one.
+    for (TMyBitBtn* tile : Tiles)
         if (tile->Cell != nullptr && !tile->Docked)
             tile->MoveToCell();
-    }
 
     // The dock grid is made anew below. Docked tiles let go of their old cells first, so that
     // parking one of them again can never empty a cell another took in the same pass; each is

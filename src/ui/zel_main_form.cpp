@@ -1,44 +1,498 @@
+// The frame of the main window: creation, the window's events, the idle state machine, keys,
+// layout, the message dispatch and closing.
 #include "ui/zel_main_form.h"
 
 #include "app/command_line.h"
 #include "app/program_data.h"
 #include "app/u_registry_simple.h"
+#include "desk/game_desk.h"
+#include "desk/picto_pair_list.h"
+#include "files/extractor.h"
+#include "net/net_cells.h"
+#include "net/t_image.h"
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
+#include "ui/application_events.h"
 
-#include <memory>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <optional>
+
+namespace {
+
+const QString kChangeMarker = QStringLiteral(" *");
+std::optional<QSize> screenSizeOverride;
+
+// Raises the toolbar when a sibling above it, other than the window's toolbars, overlaps it:
+// raising repaints, and the idle pass must not cause work when nothing changed.
+void RaiseIfCovered(QWidget* bar, const QList<const QWidget*>& toolbars) {
+    const QObjectList& siblings = bar->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(bar) + 1; i < siblings.size(); ++i) {
+        const QObject* sibling = siblings.at(i);
+        if (!sibling->isWidgetType() || toolbars.contains(sibling))
+            continue;
+        const auto* widget = static_cast<const QWidget*>(sibling);
+        if (widget->isVisible() && widget->geometry().intersects(bar->geometry())) {
+            bar->raise();
+            return;
+        }
+    }
+}
+
+void SetGeometryIfChanged(QWidget* widget, const QRect& geometry) {
+    if (widget->geometry() != geometry) {
+        widget->setGeometry(geometry);
+        widget->update();
+    }
+}
+
+} // namespace
 
 TZelMainForm::TZelMainForm(QWidget* parent)
     : QMainWindow(parent),
       windowClassServer_(new WindowClassServer(QString::fromLatin1(staticMetaObject.className()),
                                                this, {WM_OPEN_FILE_REQUEST})) {
     setObjectName(QStringLiteral("ZelMainForm"));
-    setWindowTitle(ProgramData->AppTitle);
+    if (ProgramData != nullptr)
+        setWindowTitle(ProgramData->AppTitle);
+    CreateComponents();
+    extractor_ = std::make_unique<Extractor>(ProgramData);
+    ApplySettingsToActions();
     // 782 x 563 is the client area; the smallest window (790 x 589 with the classic frame of
     // 8 x 26 pixels) leaves the same client area, and Qt counts minimum sizes without the frame.
     resize(782, 563);
     setMinimumSize(782, 563);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    ApplicationEvents1 = new ApplicationEvents(this);
+    connect(ApplicationEvents1, &ApplicationEvents::Idle, this,
+            &TZelMainForm::ApplicationEvents1Idle);
+    // Key preview: the window sees every key meant for one of its controls first.
+    qApp->installEventFilter(this);
+    idleState_ = 2;
 }
 
-TZelMainForm::~TZelMainForm() = default;
+// The owned objects go in a fixed order: the settings drawer, the editor net, the board, the
+// figures drawer, the package reader. Nothing here may use the program data, which is gone.
+TZelMainForm::~TZelMainForm() {
+    qApp->removeEventFilter(this);
+    try {
+        editorNet_.reset();
+        DestroyBoard();
+        extractor_.reset();
+    } catch (...) {
+        // Nothing is left to tell at this point.
+    }
+}
 
-// Opening the game comes with the game-file flows.
-void TZelMainForm::A_ContinueLastGameExecute(QObject*) {}
+bool TZelMainForm::HasGame() const {
+    return board_ != nullptr && board_->HasTiles();
+}
+
+QSize TZelMainForm::ScreenSize() const {
+    if (screenSizeOverride)
+        return *screenSizeOverride;
+    const QScreen* shown = screen();
+    return shown != nullptr ? shown->size() : QSize();
+}
+
+void TZelMainForm::OverrideScreenSize(const QSize& size) {
+    screenSizeOverride = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+}
+
+void TZelMainForm::ProcessPendingMessages() {
+    QCoreApplication::processEvents(busy_ ? QEventLoop::ExcludeUserInputEvents
+                                          : QEventLoop::AllEvents);
+}
+
+// --- the window's events
+
+void TZelMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TZelMainForm::FormShow() {
+    idleState_ = 1;
+}
+
+void TZelMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TZelMainForm::FormResize() {
+    if (tag_ == 1) {
+        Panel1->setVisible(true);
+        Panel2->setVisible(true);
+        UpdateFiguresButton();
+        tag_ = 0;
+    }
+    if (size() != lastSize_) {
+        lastSize_ = size();
+        if (HasGame())
+            idleState_ = 4;
+    }
+    // Qt has laid out the pages by now: no pending events are needed before placing.
+    LayoutControls();
+}
+
+void TZelMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+// The work of the first activation runs once: on this platform the window is activated again
+// whenever it regains the focus, and the start-up loading must not repeat then.
+void TZelMainForm::FormActivate() {
+    if (activated_ || ProgramData == nullptr)
+        return;
+    activated_ = true;
+    ApplySettingsToActions();
+    SwitchPage(0);
+    setWindowTitle(ProgramData->AppTitle);
+    SetReposDir(ProgramData->Path_to_repos);
+    SetSavedDir(ProgramData->Path_to_saved);
+    SetImgDir(ProgramData->Path_to_img);
+    lastSize_ = size();
+    ProcessPendingMessages();
+    StartUpLoading();
+}
+
+void TZelMainForm::ApplySettingsToActions() {
+    if (ProgramData == nullptr)
+        return;
+    A_StickButtons->setChecked(ProgramData->MsStickInput);
+    A_ButsFrame->setChecked(ProgramData->ButsFrame);
+    A_CellsShape->setChecked(ProgramData->GameNet->Shape != 0);
+    A_ShowSplashOnStart->setChecked(ProgramData->ShowSplashOnStart);
+    A_LoadLastGameOnStart->setChecked(ProgramData->AutoLoadLastGame);
+    A_ShowHints->setChecked(ProgramData->ShowHints);
+    A_MozCompressLevel->setChecked(ProgramData->CompressLevel);
+}
+
+void TZelMainForm::closeEvent(QCloseEvent* event) {
+    // A game being opened or saved is in the middle of its work: the window closes once it is
+    // done.
+    if (busy_) {
+        closeWaiting_ = true;
+        event->ignore();
+        return;
+    }
+    // A second request (the session ending while the save query is open) waits for the answer.
+    if (closeQueryOpen_) {
+        event->ignore();
+        return;
+    }
+    closeQueryOpen_ = true;
+    const bool closing = FormCloseQuery();
+    closeQueryOpen_ = false;
+    event->setAccepted(closing);
+}
+
+bool TZelMainForm::FormCloseQuery() {
+    if (ProgramData != nullptr)
+        ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
+    return QuerySaveGame();
+}
+
+// --- pages
+
+void TZelMainForm::SwitchPage(int page) {
+    if (ProgramData != nullptr)
+        ProgramData->ActivePage = page;
+    if (page == 0) {
+        PageControl1->setCurrentWidget(TabSheet1);
+        // Leaving the editor with a net shown starts its clean-up countdown.
+        if (editorNet_ != nullptr && editorNet_->Visible()) {
+            Timer1Tag = 10;
+            Timer1->start();
+        }
+        UpdateFiguresButton();
+    } else {
+        PageControl1->setCurrentWidget(TabSheet2);
+        Timer1->stop();
+        if (A_ShowMovePane->isChecked()) {
+            A_ShowMovePane->setChecked(false);
+            A_ShowMovePaneExecute();
+        }
+        UpdateFiguresButton(true);
+        ProcessPendingMessages();
+    }
+}
+
+void TZelMainForm::PageControl1Change() {
+    if (ProgramData == nullptr)
+        return;
+    QWidget* current = PageControl1->currentWidget();
+    if (ProgramData->ActivePage == 0 && current != TabSheet1)
+        SwitchPage(1);
+    else if (ProgramData->ActivePage == 1 && current != TabSheet2)
+        SwitchPage(0);
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    tag_ = 0;
+}
+
+// --- idle processing
+
+void TZelMainForm::ApplicationEvents1Idle() {
+    // While a game opens or is saved, its board must not be laid out or checked.
+    if (busy_ || ProgramData == nullptr)
+        return;
+    switch (idleState_) {
+    case 1:
+        // The activation may not come on every desktop (focus-stealing prevention): the
+        // first idle pass of the shown window does its work then.
+        FormActivate();
+        ShowToolbars(true);
+        update();
+        ProcessPendingMessages();
+        idleState_ = 2;
+        PageControl1->setFocus();
+        break;
+    case 2:
+        SteadyIdleStep();
+        break;
+    case 4:
+        if (HasGame())
+            board_->Arrange();
+        PageControl1->update();
+        raise();
+        idleState_ = 2;
+        break;
+    default:
+        idleState_ = 2;
+        break;
+    }
+    UpdateActions();
+}
+
+void TZelMainForm::SteadyIdleStep() {
+    if (!HasGame())
+        return;
+    const QString caption = windowTitle();
+    if (board_->Modified && !caption.contains(kChangeMarker))
+        setWindowTitle(caption + kChangeMarker);
+    else if (!board_->Modified && caption.contains(kChangeMarker))
+        setWindowTitle(QString(caption).remove(kChangeMarker, Qt::CaseInsensitive));
+    if (board_->IsComplete() && board_->Modified) {
+        board_->RecountCorrect();
+        if (board_->IsComplete())
+            StartCelebration();
+    }
+}
+
+void TZelMainForm::UpdateActions() {
+    A_SaveGameUpdate();
+    A_ResetGameUpdate();
+    A_ContinueLastGameUpdate();
+}
+
+// --- layout
+
+void TZelMainForm::ShowToolbars(bool visible) {
+    // The pane toolbar stands in for the game toolbar while it shows.
+    sToolBar1->setVisible(visible && !A_ShowMovePane->isChecked());
+    TBar_MovePane->setVisible(visible && A_ShowMovePane->isChecked());
+    sToolBar2->setVisible(visible);
+}
+
+void TZelMainForm::LayoutControls() {
+    const QList<const QWidget*> toolbars = {sToolBar1, sToolBar2, TBar_MovePane};
+    for (QToolBar* bar : {sToolBar1, sToolBar2, TBar_MovePane}) {
+        const QWidget* parent = bar->parentWidget();
+        const QSize size = bar->sizeHint();
+        SetGeometryIfChanged(bar, QRect((parent->width() - size.width()) / 2,
+                                        parent->height() + parent->y() - size.height() - 1,
+                                        size.width(), size.height()));
+        if (bar->isVisible())
+            RaiseIfCovered(bar, toolbars);
+    }
+    if (const auto* settingsTab = findChild<QWidget*>(QStringLiteral("B_Settings"))) {
+        const int height = settingsTab->height() + 1;
+        const int left = PageControl1->x() + 2 * 130 + 2;
+        const int top = PageControl1->y() + PageControl1->height() - height - 2;
+        SetGeometryIfChanged(P_Hint, QRect(left, top, settingsTab->x() - left - 4, height));
+    }
+    for (TImage* picture : {Splash_Img1, Celeb_Img}) {
+        const QSize room = Panel1->size() - picture->size();
+        SetGeometryIfChanged(picture,
+                             QRect(QPoint(room.width() / 2, room.height() / 2), picture->size()));
+    }
+}
+
+bool TZelMainForm::UpdateFiguresButton(bool forceHide) {
+    auto* figuresTab = findChild<QWidget*>(QStringLiteral("B_Figures"));
+    if (!forceHide && HasGame() && board_->PictoPairs->Count() > 0) {
+        if (figuresTab != nullptr)
+            figuresTab->setVisible(true);
+        if (P_Top->width() != 420)
+            P_Top->resize(420, P_Top->height());
+        return true;
+    }
+    if (figuresTab != nullptr)
+        figuresTab->setVisible(false);
+    return false;
+}
+
+// --- keys
+
+bool TZelMainForm::FormKeyDown(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (board_ == nullptr || ProgramData->ActivePage != 0)
+            return false;
+        const int direction = key->key() == Qt::Key_Left    ? 0
+                              : key->key() == Qt::Key_Right ? 1
+                              : key->key() == Qt::Key_Up    ? 2
+                                                            : 3;
+        MovePane(direction);
+        return true;
+    }
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        return keypad;
+    case Qt::Key_F1:
+        SwitchPage(0);
+        return true;
+    case Qt::Key_F2:
+        SwitchPage(1);
+        return true;
+    case Qt::Key_F11:
+        ProgramData->DiagnosticMode = !ProgramData->DiagnosticMode;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Keys reach the window's controls (not the window system's windows, nor dialogs).
+        if (!watched->isWidgetType() || ProgramData == nullptr)
+            return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        return widget->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event));
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!widget->property("RoutedToBoard").toBool())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            Panel1MouseDown(widget, mouse);
+        else if (event->type() == QEvent::MouseMove)
+            Panel1MouseMove(widget, mouse);
+        else
+            Panel1MouseUp(widget, mouse);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- messages
 
 bool TZelMainForm::event(QEvent* event) {
     if (event->type() != WindowMessageEvent::eventType())
         return QMainWindow::event(event);
-    switch (static_cast<WindowMessageEvent*>(event)->message()) {
+    const auto* message = static_cast<WindowMessageEvent*>(event);
+    switch (message->message()) {
+    case WM_FIGURE_MENU:
+        WMFigureMenu(message->wParam());
+        break;
+    case WM_NET_LINE_CLICK:
+        WMNetLineClick(message->wParam(), message->lParam());
+        break;
+    case WM_SELECT_FIGURE:
+        if (board_ != nullptr)
+            board_->SelectFigure(static_cast<int>(message->lParam()));
+        break;
+    case WM_DESELECT_FIGURE:
+        if (board_ != nullptr)
+            board_->DeselectFigure(static_cast<int>(message->lParam()));
+        break;
+    case WM_FIGURES_PANEL_OPENED:
+        UpdateFiguresButton();
+        break;
+    case WM_PROGRESS:
+        WMProgress(message->wParam(), message->lParam());
+        break;
     case WM_OPEN_FILE_REQUEST:
         WMOpenFileRequest();
         break;
-    default: // the board, figures and drawers bring the handlers of the other messages
+    default: // the settings drawer brings the handler of WM_SETTINGS_PANEL_OPENED
         break;
     }
     return true;
 }
 
+void TZelMainForm::WMFigureMenu(qint64 point) {
+    // Screen coordinates, 16 bits each; the signed halves keep screens left of or above the
+    // primary one.
+    menuPoint_ = QPoint(static_cast<qint16>(point & 0xFFFF), static_cast<qint16>(point >> 16));
+    if (!PopupMenu3->actions().isEmpty())
+        PopupMenu3->popup(menuPoint_);
+}
+
+void TZelMainForm::WMNetLineClick(qint64 kind, qint64) {
+    if (ProgramData != nullptr && ProgramData->ActivePage == 0 && HasGame() && kind == 1)
+        SendWindowMessage(this, WM_DESELECT_FIGURE, 0, 0);
+}
+
+void TZelMainForm::WMProgress(qint64 total, qint64 step) {
+    if (step > 0) {
+        G_Progress->setValue(G_Progress->value() + 1);
+        G_Progress->update();
+    } else if (total > 0) {
+        G_Progress->move((width() - G_Progress->width()) / 2,
+                         (height() - G_Progress->height()) / 2);
+        G_Progress->setRange(0, static_cast<int>(std::min<qint64>(total, INT_MAX)));
+        G_Progress->setValue(0);
+        G_Progress->setVisible(true);
+        G_Progress->raise();
+        G_Progress->update();
+    } else {
+        G_Progress->setVisible(false);
+        G_Progress->lower();
+        G_Progress->update();
+    }
+    ProcessPendingMessages();
+}
+
 void TZelMainForm::WMOpenFileRequest() {
+    // Opening a game now would pull the board from under the one being built or saved.
+    if (busy_) {
+        openRequestWaiting_ = true;
+        return;
+    }
     const QString valueName = QStringLiteral("OpenFileRequestName");
     QString path;
     {

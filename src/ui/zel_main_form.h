@@ -1,12 +1,42 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/dialogs.h"
 
-class QObject;
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class ApplicationEvents;
+class Extractor;
+class GameDesk;
+class NetCells;
+class QAction;
+class QFrame;
+class QKeyEvent;
+class QMouseEvent;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TImage;
 class WindowClassServer;
 
-// The main window. Other processes find it by its class name "TZelMainForm" (a second start
-// hands its file over to it); the custom window messages of the program arrive in event().
+// The main window: the game page (Mosaic) and the editor page, the toolbars, the progress bar,
+// the timers and the actions. It owns the board and the package reader, runs the idle state
+// machine that keeps the caption's change marker and starts the celebration, and receives the
+// program's window messages. Other processes find it by its class name "TZelMainForm".
+//
+// The code is split by concern: zel_main_form.cpp (creation, events, idle, keys, layout,
+// dispatch, closing), zel_main_form_components.cpp (the components), zel_main_form_game_files.cpp
+// (opening and saving games), zel_main_form_board.cpp (the board's mouse, pane moves,
+// completion and celebration) and zel_main_form_editor.cpp (the editor page).
 class TZelMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -14,16 +44,213 @@ public:
     explicit TZelMainForm(QWidget* parent = nullptr);
     ~TZelMainForm() override;
 
-    // Asks about saving the current game and opens the head of the recent list; the game-file
-    // flows bring its body.
+    // --- the frame
+    // 0 the game page, 1 the editor page.
+    void SwitchPage(int page);
+    // AppTitle, followed by " :: " and the name when there is one.
+    void SetWindowCaption(const QString& name);
+    // A board exists and holds at least one tile.
+    bool HasGame() const;
+    void ShowToolbars(bool visible);
+    // Centres the toolbars at the bottom of their pages, places the hint bar and centres the
+    // start and celebration pictures.
+    void LayoutControls();
+    // Shows the figures drawer's tab button while the board holds figures (true), else hides
+    // it (false); `forceHide` always hides it.
+    bool UpdateFiguresButton(bool forceHide = false);
+    GameDesk* Board() const { return board_.get(); }
+
+    // The size of the screen the window is on; the mosaic and picture size checks use it.
+    QSize ScreenSize() const;
+    // Makes ScreenSize() answer `size` in every window (an empty size restores the real one).
+    static void OverrideScreenSize(const QSize& size);
+
+    // --- games (zel_main_form_game_files.cpp)
+    // Opens the saved game, or with an empty path the package MosaicFileName in the
+    // repository folder as a new game, replacing the board.
+    void OpenGame(const QString& savedGamePath);
+    // Asks whether to save a changed game; false when the user cancels (or the save asked for
+    // did not happen).
+    bool QuerySaveGame();
+    void A_NewGameExecute();
+    void A_LoadGameExecute();
+    void A_SaveGameExecute();
+    void A_SaveGameAsExecute();
+    void A_SaveExecute();
+    void A_ResetGameExecute();
+    // Opens the recent entry of the sub-item `sender`, or the head of the recent list when
+    // called otherwise (start-up loading, the hand-off).
     void A_ContinueLastGameExecute(QObject* sender);
+    void ToolButton1Click();
+    void SetReposDir(const QString& folder);
+    void SetSavedDir(const QString& folder);
+    void SetImgDir(const QString& folder);
+    // Kinds: 1 mosaic, 4 saved game, 5 picture; 2 mosaic export, 3 saved game.
+    void PrepareOpenDialog(int kind);
+    void PrepareSaveDialog(int kind);
+    // A package of the repository folder chosen at random, preferring one that is not the
+    // last game; empty when there is none.
+    QString PickRandomMosaic() const;
+
+    // --- the board (zel_main_form_board.cpp)
+    // Shifts the whole arrangement by one cell: 0 left, 1 right, 2 up, 3 down.
+    void MovePane(int direction);
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // --- creation (zel_main_form_components.cpp)
+    void CreateComponents();
+    void CreateActions();
+    void CreateGamePage();
+    void CreateEditorPage();
+    void CreatePanelsAndTimers();
+    void CreateMenus();
+
+    // --- events and the idle state machine (zel_main_form.cpp)
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    bool FormCloseQuery();
+    // True when the key was used up.
+    bool FormKeyDown(const QKeyEvent* key);
+    void PageControl1Change();
+    void ApplicationEvents1Idle();
+    void SteadyIdleStep();
+    // The update handlers of the actions, run at every idle pass.
+    void UpdateActions();
+    void A_SaveGameUpdate();
+    void A_ResetGameUpdate();
+    void A_ContinueLastGameUpdate();
+    void ApplySettingsToActions();
+    void WMProgress(qint64 total, qint64 step);
+    void WMFigureMenu(qint64 point);
+    void WMNetLineClick(qint64 kind, qint64 button);
     // A second start has put a file path into "OpenFileRequestName".
     void WMOpenFileRequest();
+    // Lets pending events run; while the window is busy, the player's input waits.
+    void ProcessPendingMessages();
+    // False when the window is busy already; EndBusy replays what waited meanwhile.
+    bool BeginBusy();
+    void EndBusy();
 
-    WindowClassServer* windowClassServer_;
+    // --- games (zel_main_form_game_files.cpp)
+    void StartUpLoading();
+    // The save query, then the open dialog of the kind; a chosen file with the extension opens.
+    void ChooseAndOpen(int dialogKind, const QString& extension);
+    // Opens a package (".mzt") as a new game or a saved game (".smg"), any letter case.
+    void OpenGameFile(const QString& path);
+    // The steps of OpenGame inside its restoring block.
+    void OpenGameSteps(const QString& savedGamePath);
+    // Reads the package's description, fits the window and builds the board; for a saved game
+    // (`savedGeometry` set) places the window and the tiles as it says. Throws when the
+    // package cannot make a board.
+    void BuildBoard(const QString& packagePath, const QString& savedGamePath,
+                    const std::optional<QRect>& savedGeometry);
+    // Makes room for a mosaic whose description gives its cell size; false (after telling
+    // the player) when the screen is too small for it.
+    bool FitWindowToMosaic(const QStringList& description);
+    void MakeWindowNormal();
+    // Writes the saved game; false (after telling the player) when it could not be written.
+    bool SaveGameTo(const QString& filePath);
+    // The mosaic package of the open game, as the saved game names it.
+    QString SourcePackagePath() const;
+    void ShowMessage(const QString& text, const QString& caption);
+
+    // --- the board (zel_main_form_board.cpp)
+    void WatchBoardInput(QWidget* widget);
+    void Panel1MouseDown(QWidget* sender, const QMouseEvent* event);
+    void Panel1MouseMove(QWidget* sender, const QMouseEvent* event);
+    void Panel1MouseUp(QWidget* sender, const QMouseEvent* event);
+    void BringGameToolbarsToFront();
+    void A_ShowMovePaneExecute();
+    void PaneButtonClick(const QToolButton* button);
+    void StartCelebration();
+    void T_CelebrationTimer();
+    // Ends a running celebration at once (the board is going).
+    void StopCelebration();
+    void DestroyBoard();
+
+    // Components, named as the window's form names them.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    TImage* Splash_Img1 = nullptr;
+    TImage* Celeb_Img = nullptr;
+    QToolBar* sToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton4 = nullptr;
+    QToolBar* TBar_MovePane = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* Panel2 = nullptr;
+    TImage* Splash_Img2 = nullptr;
+    QToolBar* sToolBar2 = nullptr;
+    QFrame* P_Bottom = nullptr;
+    QFrame* P_Top = nullptr;
+    QFrame* P_Hint = nullptr;
+    QProgressBar* G_Progress = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* T_ShowHint = nullptr;
+    QTimer* T_Celebration = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QMenu* MI_ContinueLastGame = nullptr;
+    QAction* MI_NewGame = nullptr;
+    QAction* MI_ResetGame = nullptr;
+    QAction* RecentItems[10] = {};
+    ApplicationEvents* ApplicationEvents1 = nullptr;
+
+    QAction* A_NewGame = nullptr;
+    QAction* A_LoadGame = nullptr;
+    QAction* A_SaveGame = nullptr;
+    QAction* A_SaveGameAs = nullptr;
+    QAction* A_Save = nullptr;
+    QAction* A_ResetGame = nullptr;
+    QAction* A_ContinueLastGame = nullptr;
+    QAction* A_ShowMovePane = nullptr;
+    QAction* A_StickButtons = nullptr;
+    QAction* A_ButsFrame = nullptr;
+    QAction* A_ShowSplashOnStart = nullptr;
+    QAction* A_LoadLastGameOnStart = nullptr;
+    QAction* A_ShowHints = nullptr;
+    QAction* A_MozCompressLevel = nullptr;
+    QAction* A_CellsShape = nullptr;
+
+    // The open and save dialogs' settings, made by PrepareOpenDialog and PrepareSaveDialog.
+    Dialogs::FileRequest OFD_LoadFile;
+    Dialogs::FileRequest SFD_SaveFile;
+
+    std::unique_ptr<Extractor> extractor_;
+    std::unique_ptr<GameDesk> board_;
+    std::unique_ptr<NetCells> editorNet_;
+    WindowClassServer* windowClassServer_ = nullptr;
+
+    int tag_ = 1; // 1 until the first resize has done its one-time work
+    int idleState_ = 2;
+    bool activated_ = false;
+    QSize lastSize_;
+    QString reposDir_;
+    QString savedDir_;
+    QString imgDir_;
+    QPoint menuPoint_; // where the last pop-up menu of the window opened
+    int Timer1Tag = 60;
+    // Opening, saving or resetting a game processes events on its way while the board is in
+    // use: another opening, a hand-off or closing waits until the work is done.
+    bool busy_ = false;
+    bool openRequestWaiting_ = false;
+    bool closeWaiting_ = false;
+    bool closeQueryOpen_ = false;
+    // The celebration's run: T_Celebration's tag holds the tiles still to go into it.
+    int celebrationTag_ = 0;
+    bool celebrationStarted_ = false;
+    bool celebrationShowing_ = false;
+    int celebrationCount_ = 0;
+    int celebrationStep_ = 0;
 };

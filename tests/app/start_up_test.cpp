@@ -73,7 +73,8 @@ TEST(StartUp, RunsTheWindowWithTheLoadedSettingsAndSavesThemAtTheEnd) {
     const QByteArray store = TemporarySession::ReadFile(session.StoreFile());
     EXPECT_TRUE(store.contains("\"ActiveSkin\"=dword:00000002\n"));
     EXPECT_TRUE(store.contains("\"Last_language\"=\"Russian\"\n"));
-    EXPECT_TRUE(store.contains("\"FirstRun\"=dword:00000001\n"));
+    // The first run is over once the window has been activated.
+    EXPECT_TRUE(store.contains("\"FirstRun\"=dword:00000000\n"));
 }
 
 TEST(StartUp, AFailedSaveIsShownAndTheTearDownStillRuns) {

@@ -4,6 +4,7 @@
 #include "platform/instance_lock.h"
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
+#include "support/recording_dialogs.h"
 #include "support/temporary_session.h"
 #include "support/wait_for.h"
 #include "ui/zel_main_form.h"
@@ -25,8 +26,11 @@ protected:
     HandOff() {
         ProgramData = new ProgramDATA();
         ProgramData->SetAppTitle(DynamicText(0));
-        for (const char* name : {"a.mzt", "b.smg", "C.MZT", "d.txt", "e.mzt.bak"})
+        // Files the window opens and refuses, leaving their path at the head of the recent list.
+        for (const char* name : {"a.mzt", "C.MZT", "d.txt", "e.mzt.bak"})
             TemporarySession::WriteFile(session.Path(QString::fromLatin1(name)), "game");
+        TemporarySession::WriteFile(session.Path(QStringLiteral("b.smg")),
+                                    "[PreSets]\r\nSrcFile=/gone/b.mzt\r\n");
         QDir().mkpath(session.Path(QStringLiteral("folder.mzt")));
     }
     ~HandOff() override {
@@ -63,6 +67,7 @@ protected:
     }
 
     TemporarySession session;
+    RecordingDialogs dialogs;
     InstanceLock lock{QStringLiteral("Zellora_App_Mutex")};
     std::unique_ptr<TZelMainForm> window;
 };

@@ -1,0 +1,274 @@
+// The main window's components, made once by the constructor under their component names.
+#include "net/t_image.h"
+#include "ui/zel_main_form.h"
+#include "ui/zellora_pictures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTabWidth = 130;
+constexpr QSize kToolIconSize(32, 32);
+
+// Page tabs of one width, whatever their captions.
+class FixedWidthTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        return QSize(kTabWidth, QTabBar::tabSizeHint(index).height());
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent) : QTabWidget(parent) {
+        setTabBar(new FixedWidthTabBar(this));
+        setTabPosition(QTabWidget::South);
+    }
+};
+
+// A page holding one panel that fills it.
+QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption, QWidget*& panel,
+                 const QString& panelName) {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    panel = new QWidget(page);
+    panel->setObjectName(panelName);
+    panel->setVisible(false);
+    layout->addWidget(panel);
+    pages->addTab(page, caption);
+    return page;
+}
+
+// A picture control that takes its picture's size.
+TImage* MakePicture(QWidget* parent, const QString& name, const QImage& picture) {
+    auto* image = new TImage(parent);
+    image->setObjectName(name);
+    image->setAutoSize(true);
+    image->setPicture(picture);
+    return image;
+}
+
+QToolBar* MakeToolBar(QWidget* parent, const QString& name) {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setIconSize(kToolIconSize);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setVisible(false);
+    return bar;
+}
+
+QToolButton* AddButton(QToolBar* bar, const QString& name, QAction* action = nullptr) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setIconSize(kToolIconSize);
+    button->setAutoRaise(true);
+    if (action != nullptr)
+        button->setDefaultAction(action);
+    bar->addWidget(button);
+    return button;
+}
+
+QFrame* MakeHiddenPanel(QWidget* parent, const QString& name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setVisible(false);
+    panel->setGeometry(0, 0, 0, 0);
+    return panel;
+}
+
+QTimer* MakeTimer(QObject* parent, const QString& name, int interval) {
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+void TZelMainForm::CreateComponents() {
+    CreateActions();
+    PageControl1 = new PageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+    CreateGamePage();
+    CreateEditorPage();
+    CreatePanelsAndTimers();
+    CreateMenus();
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
+    for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
+                             static_cast<QWidget*>(PageControl1->findChild<QTabBar*>())}) {
+        WatchBoardInput(control);
+        for (QWidget* child : control->findChildren<QWidget*>())
+            WatchBoardInput(child);
+    }
+}
+
+void TZelMainForm::CreateActions() {
+    const auto action = [this](QAction*& field, const char* name, const char* caption,
+                               QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        field = new QAction(QString::fromUtf8(caption), this);
+        field->setObjectName(QString::fromLatin1(name));
+        if (icon != QStyle::SP_CustomBase)
+            field->setIcon(style()->standardIcon(icon));
+        return field;
+    };
+    const auto setting = [&](QAction*& field, const char* name, const char* caption) {
+        action(field, name, caption)->setCheckable(true);
+    };
+    connect(action(A_NewGame, "A_NewGame", "Новая игра", QStyle::SP_FileIcon), &QAction::triggered,
+            this, &TZelMainForm::A_NewGameExecute);
+    connect(action(A_LoadGame, "A_LoadGame", "Загрузить игру", QStyle::SP_DialogOpenButton),
+            &QAction::triggered, this, &TZelMainForm::A_LoadGameExecute);
+    connect(action(A_SaveGame, "A_SaveGame", "Сохранить игру", QStyle::SP_DialogSaveButton),
+            &QAction::triggered, this, &TZelMainForm::A_SaveGameExecute);
+    connect(action(A_SaveGameAs, "A_SaveGameAs", "Сохранить игру как", QStyle::SP_DialogSaveButton),
+            &QAction::triggered, this, &TZelMainForm::A_SaveGameAsExecute);
+    connect(action(A_Save, "A_Save", "Сохранить", QStyle::SP_DialogSaveButton), &QAction::triggered,
+            this, &TZelMainForm::A_SaveExecute);
+    connect(action(A_ResetGame, "A_ResetGame", "Сбросить текущую игру", QStyle::SP_BrowserReload),
+            &QAction::triggered, this, &TZelMainForm::A_ResetGameExecute);
+    connect(
+        action(A_ContinueLastGame, "A_ContinueLastGame", "Продолжить игру", QStyle::SP_MediaPlay),
+        &QAction::triggered, this, [this] { A_ContinueLastGameExecute(A_ContinueLastGame); });
+    A_ShowMovePane = new QAction(MovePaneIcon(), QStringLiteral("Переместить"), this);
+    A_ShowMovePane->setObjectName(QStringLiteral("A_ShowMovePane"));
+    A_ShowMovePane->setCheckable(true);
+    connect(A_ShowMovePane, &QAction::triggered, this, &TZelMainForm::A_ShowMovePaneExecute);
+    // Save enables itself once there is something to save.
+    A_SaveGame->setEnabled(false);
+    A_SaveGameAs->setEnabled(false);
+
+    // The settings page shows these; the window keeps their state.
+    setting(A_StickButtons, "A_StickButtons", "Перетаскивание с прилипанием");
+    setting(A_ButsFrame, "A_ButsFrame", "Показывать рамки");
+    setting(A_ShowSplashOnStart, "A_ShowSplashOnStart", "Окно-заставку");
+    setting(A_LoadLastGameOnStart, "A_LoadLastGameOnStart", "Последнюю игру");
+    setting(A_ShowHints, "A_ShowHints", "Подсказки");
+    setting(A_MozCompressLevel, "A_MozCompressLevel", "Максимальный");
+    setting(A_CellsShape, "A_CellsShape", "Форма активной области");
+}
+
+void TZelMainForm::CreateGamePage() {
+    TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Мозаика"),
+                        Panel1, QStringLiteral("Panel1"));
+    Splash_Img1 = MakePicture(Panel1, QStringLiteral("Splash_Img1"), StartPicture());
+    Celeb_Img = MakePicture(Panel1, QStringLiteral("Celeb_Img"), CelebrationPicture());
+    Celeb_Img->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Celeb_Img->setVisible(false);
+
+    sToolBar1 = MakeToolBar(Panel1, QStringLiteral("sToolBar1"));
+    ToolButton1 = AddButton(sToolBar1, QStringLiteral("ToolButton1"));
+    ToolButton1->setIcon(A_NewGame->icon());
+    ToolButton1->setToolTip(A_NewGame->text());
+    connect(ToolButton1, &QToolButton::clicked, this, &TZelMainForm::ToolButton1Click);
+    AddButton(sToolBar1, QStringLiteral("ToolButton3"), A_LoadGame);
+    ToolButton4 = AddButton(sToolBar1, QStringLiteral("ToolButton4"), A_Save);
+    sToolBar1->addSeparator();
+    AddButton(sToolBar1, QStringLiteral("TB_MovePane"), A_ShowMovePane);
+
+    TBar_MovePane = MakeToolBar(Panel1, QStringLiteral("TBar_MovePane"));
+    const struct {
+        const char* name;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+    } paneButtons[] = {{"TB_PaneLeft", "Влево", QStyle::SP_ArrowLeft},
+                       {"TB_PaneRight", "Вправо", QStyle::SP_ArrowRight},
+                       {"TB_PaneUp", "Вверх", QStyle::SP_ArrowUp},
+                       {"TB_PaneDown", "Вниз", QStyle::SP_ArrowDown}};
+    int tag = 0;
+    for (const auto& pane : paneButtons) {
+        QToolButton* button = AddButton(TBar_MovePane, QString::fromLatin1(pane.name));
+        button->setProperty("Tag", tag++);
+        button->setIcon(style()->standardIcon(pane.icon));
+        button->setToolTip(QString::fromUtf8(pane.hint));
+        connect(button, &QToolButton::clicked, this, [this, button] { PaneButtonClick(button); });
+    }
+    // The way back to the game toolbar, which this toolbar replaces while it shows.
+    TBar_MovePane->addSeparator();
+    AddButton(TBar_MovePane, QStringLiteral("TB_HideMovePane"), A_ShowMovePane);
+}
+
+void TZelMainForm::CreateEditorPage() {
+    TabSheet2 = AddPage(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Редактор"),
+                        Panel2, QStringLiteral("Panel2"));
+    Splash_Img2 = MakePicture(Panel2, QStringLiteral("Splash_Img2"), EditorPlaceholderPicture());
+    Splash_Img2->setCenter(true);
+    Splash_Img2->setProportional(true);
+    Splash_Img2->setTransparent(true);
+    Splash_Img2->setCursor(Qt::PointingHandCursor);
+    Splash_Img2->setToolTip(QStringLiteral("Открыть графический файл"));
+    sToolBar2 = MakeToolBar(Panel2, QStringLiteral("sToolBar2"));
+}
+
+void TZelMainForm::CreatePanelsAndTimers() {
+    P_Bottom = MakeHiddenPanel(this, QStringLiteral("P_Bottom"));
+    P_Top = MakeHiddenPanel(this, QStringLiteral("P_Top"));
+    P_Top->setProperty("Tag", 1);
+    auto* hint = new QLabel(this);
+    hint->setObjectName(QStringLiteral("P_Hint"));
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hint->setVisible(false);
+    P_Hint = hint;
+
+    G_Progress = new QProgressBar(this);
+    G_Progress->setObjectName(QStringLiteral("G_Progress"));
+    G_Progress->setTextVisible(false);
+    G_Progress->resize(300, 18);
+    G_Progress->setVisible(false);
+
+    Timer1 = MakeTimer(this, QStringLiteral("Timer1"), 1000);
+    T_ShowHint = MakeTimer(this, QStringLiteral("T_ShowHint"), 1500);
+    T_Celebration = MakeTimer(this, QStringLiteral("T_Celebration"), 30);
+    connect(T_Celebration, &QTimer::timeout, this, &TZelMainForm::T_CelebrationTimer);
+}
+
+void TZelMainForm::CreateMenus() {
+    const auto menu = [this](const char* name) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(QString::fromLatin1(name));
+        return popup;
+    };
+    // A menu item of its own that runs the action, so that the item can be enabled apart.
+    const auto item = [](QMenu* popup, const char* name, QAction* action) {
+        QAction* entry = popup->addAction(action->icon(), action->text());
+        entry->setObjectName(QString::fromLatin1(name));
+        QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
+        return entry;
+    };
+    PopupMenu1 = menu("PopupMenu1");
+    MI_NewGame = item(PopupMenu1, "MI_NewGame", A_NewGame);
+    MI_ResetGame = item(PopupMenu1, "MI_ResetGame", A_ResetGame);
+    MI_ContinueLastGame =
+        PopupMenu1->addMenu(A_ContinueLastGame->icon(), A_ContinueLastGame->text());
+    MI_ContinueLastGame->setObjectName(QStringLiteral("MI_ContinueLastGame"));
+    for (int i = 0; i < 10; ++i) {
+        QAction* recent = MI_ContinueLastGame->addAction(QString());
+        recent->setObjectName(QStringLiteral("N%1").arg(i + 1) + QLatin1Char('1'));
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { A_ContinueLastGameExecute(recent); });
+        RecentItems[i] = recent;
+    }
+
+    PopupMenu2 = menu("PopupMenu2");
+    PopupMenu2->addAction(A_SaveGameAs);
+    PopupMenu2->addAction(A_SaveGame);
+
+    PopupMenu3 = menu("PopupMenu3");
+}

@@ -1,0 +1,550 @@
+// Opening mosaics and saved games, saving, resetting, the save query and the start-up loading.
+#include "app/command_line.h"
+#include "app/program_data.h"
+#include "desk/board_input.h"
+#include "desk/game_desk.h"
+#include "desk/picto_pair_list.h"
+#include "desk/selection.h"
+#include "files/description.h"
+#include "files/extractor.h"
+#include "files/zip_file.h"
+#include "lang/dynamic_text.h"
+#include "net/t_image.h"
+#include "platform/ini_file.h"
+#include "platform/random.h"
+#include "platform/window_message.h"
+#include "ui/zel_main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <exception>
+#include <optional>
+
+namespace {
+
+// The hourglass pointer for the life of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString WithSeparator(const QString& folder) {
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
+                                                                 : folder + QLatin1Char('/');
+}
+
+// The extension as the file name writes it, with its dot; empty without one.
+QString Extension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool IsExistingSavedGame(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile() && Extension(path) == QLatin1String(".smg");
+}
+
+// A path read from a saved game: as written, or with "\" read as the separator when the path
+// as written does not exist (saved games written elsewhere use "\").
+QString ExistingPath(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    QString slashed = path;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo::exists(slashed) ? slashed : path;
+}
+
+// The head of the recent list with the extension ".smg", or "Мозаика.smg" without one.
+QString ProposedSavedGameName() {
+    const QString head = ProgramData->GetLastFile();
+    if (head.isEmpty())
+        return DynamicText(25) + QStringLiteral(".smg");
+    const QString name = QFileInfo(head).fileName();
+    if (Extension(name).toLower() == QLatin1String(".smg"))
+        return name;
+    return name.left(name.size() - Extension(name).size()) + QStringLiteral(".smg");
+}
+
+} // namespace
+
+void TZelMainForm::ShowMessage(const QString& text, const QString& caption) {
+    Dialogs::Current().MessageBox(text, caption, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+}
+
+// --- folders, caption and dialogs
+
+void TZelMainForm::SetReposDir(const QString& folder) {
+    reposDir_ = folder;
+    ProgramData->Path_to_repos = folder;
+}
+
+void TZelMainForm::SetSavedDir(const QString& folder) {
+    savedDir_ = folder;
+    ProgramData->Path_to_saved = folder;
+}
+
+void TZelMainForm::SetImgDir(const QString& folder) {
+    imgDir_ = folder;
+    ProgramData->Path_to_img = folder;
+}
+
+void TZelMainForm::SetWindowCaption(const QString& name) {
+    setWindowTitle(name.isEmpty() ? ProgramData->AppTitle
+                                  : ProgramData->AppTitle + QStringLiteral(" :: ") + name);
+}
+
+void TZelMainForm::PrepareOpenDialog(int kind) {
+    const QString mosaics = DynamicText(18) + QStringLiteral(".mzt");
+    const QString savedGames = DynamicText(21) + QStringLiteral(".smg");
+    // Fields: title, filter, folder, file name, default extension.
+    if (kind == 1)
+        OFD_LoadFile = {DynamicText(19), mosaics, QDir(reposDir_).absolutePath(), {}, "mzt"};
+    else if (kind == 4)
+        OFD_LoadFile = {DynamicText(22), savedGames, savedDir_, {}, "smg"};
+    else if (kind == 5)
+        OFD_LoadFile = {DynamicText(24), DynamicText(23), imgDir_, {}, OFD_LoadFile.defaultSuffix};
+}
+
+void TZelMainForm::PrepareSaveDialog(int kind) {
+    if (kind == 2)
+        SFD_SaveFile = {DynamicText(26), DynamicText(18) + QStringLiteral(".mzt"), reposDir_,
+                        DynamicText(25) + QStringLiteral(".mzt"), "mzt"};
+    else if (kind == 3)
+        SFD_SaveFile = {DynamicText(20), DynamicText(21) + QStringLiteral(".smg"), savedDir_,
+                        ProposedSavedGameName(), "smg"};
+}
+
+// --- the update handlers, run at every idle pass
+
+void TZelMainForm::A_SaveGameUpdate() {
+    if (HasGame()) {
+        A_SaveGameAs->setEnabled(true);
+        if (!board_->Modified)
+            A_SaveGame->setEnabled(false);
+        else if (IsExistingSavedGame(ProgramData->GetLastFile()))
+            A_SaveGame->setEnabled(true);
+    }
+    LayoutControls();
+}
+
+void TZelMainForm::A_ResetGameUpdate() {
+    MI_ResetGame->setEnabled(HasGame());
+}
+
+void TZelMainForm::A_ContinueLastGameUpdate() {
+    const RecentFilesList& recent = *ProgramData->RecentFiles;
+    if (recent.Count() == 0) {
+        MI_ContinueLastGame->menuAction()->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {
+        QAction* item = RecentItems[i];
+        const bool used = i < recent.Count();
+        if (used) {
+            item->setData(i + 1);
+            item->setText(recent.Item(i));
+            item->setToolTip(recent.Item(i));
+        }
+        item->setVisible(used);
+    }
+    MI_ContinueLastGame->menuAction()->setEnabled(true);
+}
+
+// --- the save query and the actions
+
+bool TZelMainForm::QuerySaveGame() {
+    if (!HasGame() || !board_->Modified)
+        return true;
+    const int answer = Dialogs::Current().MessageBox(
+        DynamicText(27), DynamicText(28), Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (answer == Dialogs::Yes) {
+        A_SaveGameExecute();
+        ProcessPendingMessages();
+        // A save that did not happen (its dialog cancelled, the file not written) keeps the
+        // game: going on would lose it.
+        return !HasGame() || !board_->Modified;
+    }
+    if (answer == Dialogs::Cancel) {
+        ProcessPendingMessages();
+        return false;
+    }
+    board_->Modified = false;
+    return true;
+}
+
+void TZelMainForm::A_NewGameExecute() {
+    ChooseAndOpen(1, QStringLiteral(".mzt"));
+}
+
+void TZelMainForm::A_LoadGameExecute() {
+    ChooseAndOpen(4, QStringLiteral(".smg"));
+}
+
+void TZelMainForm::ChooseAndOpen(int dialogKind, const QString& extension) {
+    if (!QuerySaveGame())
+        return;
+    PrepareOpenDialog(dialogKind);
+    const QString path = Dialogs::Current().OpenFileName(OFD_LoadFile);
+    if (!path.isEmpty() && QFileInfo(path).isFile() && Extension(path).toLower() == extension)
+        OpenGameFile(path);
+    ProcessPendingMessages();
+}
+
+void TZelMainForm::OpenGameFile(const QString& path) {
+    const QFileInfo file(path);
+    const QString extension = Extension(path).toLower();
+    if (extension == QLatin1String(".mzt")) {
+        SetReposDir(WithSeparator(file.absolutePath()));
+        ProgramData->MosaicFileName = file.fileName();
+        OpenGame(QString());
+    } else if (extension == QLatin1String(".smg")) {
+        SetSavedDir(WithSeparator(file.absolutePath()));
+        const WaitCursor waiting;
+        OpenGame(file.absoluteFilePath());
+    }
+}
+
+QString TZelMainForm::SourcePackagePath() const {
+    const QString loaded = extractor_->LoadedPath();
+    return QDir::toNativeSeparators(
+        loaded.isEmpty() ? WithSeparator(reposDir_) + ProgramData->MosaicFileName : loaded);
+}
+
+bool TZelMainForm::SaveGameTo(const QString& filePath) {
+    if (!BeginBusy())
+        return false;
+    bool saved = false;
+    {
+        const WaitCursor waiting;
+        try {
+            saved = board_->SaveGame(filePath, SourcePackagePath());
+        } catch (const std::exception&) {
+            saved = false;
+        }
+    }
+    EndBusy();
+    if (!saved) {
+        ShowMessage(QStringLiteral("Игра не сохранена: файл «%1» не удалось записать.")
+                        .arg(QDir::toNativeSeparators(filePath)),
+                    DynamicText(20));
+        return false;
+    }
+    board_->Modified = false;
+    return true;
+}
+
+void TZelMainForm::A_SaveGameExecute() {
+    const QString head = ProgramData->GetLastFile();
+    if (!IsExistingSavedGame(head)) {
+        A_SaveGameAsExecute();
+        return;
+    }
+    if (HasGame() && SaveGameTo(head))
+        SetWindowCaption(QFileInfo(head).fileName());
+}
+
+void TZelMainForm::A_SaveGameAsExecute() {
+    PrepareSaveDialog(3);
+    const QString path = Dialogs::Current().SaveFileName(SFD_SaveFile);
+    if (path.isEmpty()) {
+        ProcessPendingMessages();
+        return;
+    }
+    const QFileInfo file(path);
+    SetSavedDir(WithSeparator(file.absolutePath()));
+    // The new file heads the recent list only once it holds the game.
+    if (HasGame() && SaveGameTo(file.absoluteFilePath())) {
+        ProgramData->SetLastFile(file.absoluteFilePath());
+        SetWindowCaption(file.fileName());
+    }
+    ProcessPendingMessages();
+}
+
+void TZelMainForm::A_SaveExecute() {
+    menuPoint_ = ToolButton4->mapToGlobal(QPoint(-10, -64));
+    PopupMenu2->popup(menuPoint_);
+}
+
+void TZelMainForm::ToolButton1Click() {
+    menuPoint_ = ToolButton1->mapToGlobal(QPoint(-10, -100));
+    PopupMenu1->popup(menuPoint_);
+}
+
+void TZelMainForm::A_ResetGameExecute() {
+    if (!HasGame() || !BeginBusy())
+        return;
+    if (board_->PictoPairs->Count() > 0) {
+        board_->ReplacePictograms();
+        board_->TileSelection->Clear();
+        board_->TileSelection->Recompute();
+        UpdateFiguresButton();
+        ProcessPendingMessages();
+    }
+    board_->Shuffle();
+    board_->RecountCorrect();
+    board_->Modified = false;
+    EndBusy();
+}
+
+void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
+    if (sender == MI_ContinueLastGame->menuAction())
+        return;
+    QString path = ProgramData->GetLastFile();
+    if (const auto* item = qobject_cast<const QAction*>(sender); item && item->data().isValid())
+        path = ProgramData->RecentFiles->Item(item->data().toInt() - 1);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (!QuerySaveGame())
+        return;
+    OpenGameFile(path);
+    PageControl1->update();
+    Panel1->update();
+    ProcessPendingMessages();
+}
+
+// --- opening
+
+void TZelMainForm::OpenGame(const QString& savedGamePath) {
+    if (ProgramData == nullptr || !BeginBusy())
+        return;
+    DestroyBoard();
+    try {
+        OpenGameSteps(savedGamePath);
+    } catch (...) {
+        DestroyBoard();
+    }
+    // However the opening ended, the window comes back to a usable state.
+    LayoutControls();
+    Panel1->setEnabled(true);
+    ProcessPendingMessages();
+    ShowToolbars(true);
+    P_Bottom->setVisible(true);
+    // The package's tile format served only for decoding; the export setting is the user's.
+    ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
+    // Without a board the start picture and the bare title come back, whatever step failed.
+    if (!HasGame()) {
+        DestroyBoard();
+        Splash_Img1->setVisible(true);
+        SetWindowCaption(QString());
+    }
+    ProcessPendingMessages();
+    EndBusy();
+}
+
+bool TZelMainForm::BeginBusy() {
+    if (busy_)
+        return false;
+    busy_ = true;
+    return true;
+}
+
+void TZelMainForm::EndBusy() {
+    busy_ = false;
+    if (openRequestWaiting_) {
+        openRequestWaiting_ = false;
+        PostWindowMessage(this, WM_OPEN_FILE_REQUEST);
+    }
+    if (closeWaiting_) {
+        closeWaiting_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
+    QString folder = reposDir_;
+    std::optional<QRect> savedGeometry; // set for a saved game whose package exists
+
+    ShowToolbars(false);
+    P_Bottom->setVisible(false);
+    P_Hint->setVisible(false);
+    UpdateFiguresButton();
+    Panel1->setEnabled(false);
+    ProcessPendingMessages();
+    SetWindowCaption(QString());
+    Splash_Img1->setVisible(false);
+
+    if (!savedGamePath.isEmpty()) {
+        IniFile ini;
+        ini.Load(savedGamePath);
+        const QString preSets = QStringLiteral("PreSets");
+        const QString source = ExistingPath(ini.ReadString(preSets, QStringLiteral("SrcFile")));
+        if (!source.isEmpty() && QFileInfo(source).isFile()) {
+            const QFileInfo package(QFileInfo(source).absoluteFilePath());
+            ProgramData->MosaicFileName = package.fileName();
+            folder = package.absolutePath();
+            const auto value = [&](const char* key, int defaultValue) {
+                return ini.ReadInteger(preSets, QString::fromLatin1(key), defaultValue);
+            };
+            savedGeometry = QRect(value("Left", 1), value("Top", 1), value("WindowWidth", 800),
+                                  value("WindowHeight", 600));
+        } else if (!source.isEmpty()) {
+            ShowMessage(source, DynamicText(29));
+            return;
+        }
+    }
+
+    const QString packagePath = WithSeparator(folder) + ProgramData->MosaicFileName;
+    if (!extractor_->SetSource(packagePath))
+        return;
+    try {
+        BuildBoard(packagePath, savedGamePath, savedGeometry);
+    } catch (const std::exception& error) {
+        // A package that cannot make a board is refused with the reason.
+        DestroyBoard();
+        QString reason = QString::fromStdString(error.what());
+        if (dynamic_cast<const ConvertError*>(&error) != nullptr)
+            reason = QStringLiteral("Описание мозаики «desc.txt» повреждено: ") + reason;
+        else if (dynamic_cast<const ZipError*>(&error) != nullptr)
+            reason = QStringLiteral("Архив мозаики повреждён: ") + reason;
+        ShowMessage(QDir::toNativeSeparators(packagePath) + QStringLiteral("\n\n") + reason,
+                    DynamicText(14));
+    }
+}
+
+void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGamePath,
+                              const std::optional<QRect>& savedGeometry) {
+    QStringList description;
+    const bool described = extractor_->ReadText(description, QStringLiteral("desc.txt"));
+    if (!savedGeometry) {
+        SetWindowCaption(QFileInfo(ProgramData->MosaicFileName).completeBaseName());
+        ProgramData->SetLastFile(packagePath);
+    }
+    // An archive that could not be read at all has been reported by the reader.
+    if (!described && extractor_->LoadedPath().isEmpty())
+        return;
+
+    NetPARAM& net = *ProgramData->GameNet;
+    net.X_Size = DescriptionInt(description, QStringLiteral("X_Size"));
+    net.Y_Size = DescriptionInt(description, QStringLiteral("Y_Size"));
+    net.Shape = DescriptionInt(description, QStringLiteral("Shape"));
+    ProgramData->NamePattern = DescriptionValue(description, QStringLiteral("NamePattern"));
+    // Only ".jpg" exactly means JPEG tiles; any other text, ".JPG" too, means BMP.
+    ProgramData->SetCompressLevel(DescriptionValue(description, QStringLiteral("ExtPattern")) ==
+                                  QLatin1String(".jpg"));
+    if (!FitWindowToMosaic(description))
+        return;
+    update();
+    ProcessPendingMessages();
+
+    board_ = std::make_unique<GameDesk>(net, Panel1);
+    if (savedGeometry) {
+        MakeWindowNormal();
+        PageControl1->setVisible(false);
+        move(savedGeometry->topLeft());
+        resize(savedGeometry->size());
+        PageControl1->setVisible(true);
+        board_->TilesHidden = true;
+    }
+    ProcessPendingMessages();
+    if (!savedGeometry)
+        board_->ShuffleOnLayout = true;
+    board_->BuildTiles(*extractor_, ProgramData->NamePattern, ProgramData->ExtPattern);
+    board_->StickMode = A_StickButtons->isChecked();
+    board_->SetShowFrames(A_ButsFrame->isChecked());
+    connect(board_->Input(), &BoardInput::TileReleased, this,
+            &TZelMainForm::BringGameToolbarsToFront);
+    if (!savedGeometry)
+        return;
+
+    MakeWindowNormal();
+    if (board_->LoadGame(savedGamePath)) {
+        board_->TilesHidden = false;
+        ProgramData->SetLastFile(savedGamePath);
+        SetWindowCaption(QFileInfo(ProgramData->GetLastFile()).fileName());
+        UpdateFiguresButton();
+    } else {
+        ShowMessage(savedGamePath, DynamicText(14));
+        DestroyBoard();
+    }
+}
+
+bool TZelMainForm::FitWindowToMosaic(const QStringList& description) {
+    if (!DescriptionHasKey(description, QStringLiteral("Cell_X_Size")) ||
+        !DescriptionHasKey(description, QStringLiteral("Cell_Y_Size")))
+        return true;
+    const NetPARAM& net = *ProgramData->GameNet;
+    const qint64 w =
+        qint64(DescriptionInt(description, QStringLiteral("Cell_X_Size"))) * net.X_Size;
+    const qint64 h =
+        qint64(DescriptionInt(description, QStringLiteral("Cell_Y_Size"))) * net.Y_Size;
+    MakeWindowNormal();
+    const QSize outer = frameGeometry().size();
+    if (outer.width() - 30 >= w && outer.height() - 30 >= h)
+        return true;
+    const QSize screen = ScreenSize();
+    if (w + 30 < screen.width() && h + 30 < screen.height()) {
+        // The mosaic's size plus 30 is the outer size; the frame is the desktop's.
+        resize(QSize(int(w) + 30, int(h) + 30) - (outer - size()));
+        return true;
+    }
+    if (screen.width() - 30 >= w && screen.height() - 30 >= h) {
+        setWindowState(Qt::WindowMaximized);
+        return true;
+    }
+    ShowMessage(DynamicText(12), DynamicText(13));
+    return false;
+}
+
+void TZelMainForm::MakeWindowNormal() {
+    setWindowState(windowState() &
+                   ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// --- start-up loading
+
+void TZelMainForm::StartUpLoading() {
+    const CommandLine& commandLine = CommandLine::Start();
+    if (commandLine.GetRequest() != CommandLine::Request::None || ProgramData->FirstRun) {
+        if (commandLine.GetRequest() == CommandLine::Request::RandomMosaic ||
+            ProgramData->FirstRun) {
+            ProgramData->FirstRun = false;
+            const QString mosaic = PickRandomMosaic();
+            if (!mosaic.isEmpty()) {
+                ProgramData->SetLastFile(mosaic);
+                A_ContinueLastGameExecute(this);
+            }
+        } else if (IsGameFile(commandLine.FilePath())) {
+            ProgramData->SetLastFile(commandLine.FilePath());
+            A_ContinueLastGameExecute(this);
+        }
+    } else if (ProgramData->AutoLoadLastGame && IsGameFile(ProgramData->GetLastFile())) {
+        A_ContinueLastGameExecute(this);
+    }
+}
+
+QString TZelMainForm::PickRandomMosaic() const {
+    const QString folder = ProgramData->Path_to_repos;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
+    QStringList packages;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isFile() && Extension(name) == QLatin1String(".mzt"))
+            packages << path;
+    }
+    if (packages.isEmpty())
+        return QString();
+    Random15& random = Random15::Program();
+    random.Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    const QString last = ProgramData->GetLastFile();
+    const qsizetype n = packages.size();
+    QString picked;
+    for (qsizetype draw = 0; draw < 3 * n; ++draw) {
+        picked = packages.at((qsizetype(random.Next()) * n) >> 15);
+        if (picked != last)
+            break;
+    }
+    return picked;
+}

@@ -1,0 +1,133 @@
+#include "ui/zellora_pictures.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QtMath>
+
+namespace {
+
+QImage Transparent(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPolygonF Star(QPointF centre, double outer, double inner, int points) {
+    QPolygonF star;
+    for (int i = 0; i < 2 * points; ++i) {
+        const double radius = i % 2 == 0 ? outer : inner;
+        const double angle = -M_PI / 2 + i * M_PI / points;
+        star << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    return star;
+}
+
+} // namespace
+
+QImage StartPicture() {
+    constexpr int kColumns = 5;
+    constexpr int kRows = 4;
+    constexpr int kTile = 44;
+    constexpr int kMargin = 16;
+    QImage image = Transparent(kColumns * kTile + 2 * kMargin + 24, kRows * kTile + 2 * kMargin);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPoint origin(kMargin, kMargin);
+    const int liftedColumn = 3;
+    const int liftedRow = 1;
+    const auto tileColour = [&](int column, int row) {
+        // A sunset: warm at the top, deep blue at the bottom, lighter towards the middle.
+        const int hue = 30 + row * 55;
+        const int value = 245 - std::abs(column - kColumns / 2) * 18;
+        return QColor::fromHsv(hue % 360, 170, value);
+    };
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row < kRows; ++row) {
+            const QRect cell(origin + QPoint(column * kTile, row * kTile), QSize(kTile, kTile));
+            if (column == liftedColumn && row == liftedRow) {
+                painter.fillRect(cell.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 40));
+                continue;
+            }
+            painter.fillRect(cell.adjusted(1, 1, -1, -1), tileColour(column, row));
+        }
+    }
+    // The lifted tile, turned a little and casting a shadow.
+    const QRectF lifted(-kTile / 2.0, -kTile / 2.0, kTile, kTile);
+    painter.translate(origin +
+                      QPointF((liftedColumn + 1.0) * kTile + 14, (liftedRow + 0.3) * kTile));
+    painter.rotate(12);
+    painter.fillRect(lifted.translated(5, 6), QColor(0, 0, 0, 70));
+    painter.fillRect(lifted, tileColour(liftedColumn, liftedRow));
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawRect(lifted);
+    return image;
+}
+
+QImage CelebrationPicture() {
+    QImage image = Transparent(50, 50);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(25, 26);
+    painter.setPen(QPen(QColor(255, 140, 0), 2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * M_PI / 4 + M_PI / 8;
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        painter.drawLine(centre + direction * 19, centre + direction * 24);
+    }
+    painter.setPen(QPen(QColor(160, 90, 0), 1.5));
+    painter.setBrush(QColor(255, 205, 40));
+    painter.drawPolygon(Star(centre, 17, 7.5, 5));
+    return image;
+}
+
+QImage EditorPlaceholderPicture() {
+    QImage image = Transparent(119, 115);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(6, 10, 107, 95);
+    painter.setPen(QPen(QColor(90, 90, 90), 3));
+    painter.setBrush(QColor(200, 228, 250));
+    painter.drawRoundedRect(frame, 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 200, 60));
+    painter.drawEllipse(QPointF(85, 35), 10, 10);
+    QPainterPath hills;
+    hills.moveTo(frame.left() + 2, frame.bottom() - 2);
+    hills.lineTo(40, 50);
+    hills.lineTo(62, 74);
+    hills.lineTo(80, 58);
+    hills.lineTo(frame.right() - 2, 88);
+    hills.lineTo(frame.right() - 2, frame.bottom() - 2);
+    hills.closeSubpath();
+    painter.setBrush(QColor(70, 140, 80));
+    painter.drawPath(hills);
+    // A plus sign: a picture can be added here.
+    painter.setBrush(QColor(40, 110, 200));
+    painter.drawEllipse(QPointF(98, 92), 14, 14);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(91, 92), QPointF(105, 92));
+    painter.drawLine(QPointF(98, 85), QPointF(98, 99));
+    return image;
+}
+
+QIcon MovePaneIcon() {
+    QImage image = Transparent(32, 32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 90, 170));
+    painter.drawRect(QRectF(14, 7, 4, 18));
+    painter.drawRect(QRectF(7, 14, 18, 4));
+    // One arrow head per direction, each pointing away from the centre.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        painter.save();
+        painter.translate(16, 16);
+        painter.rotate(90.0 * quarter);
+        painter.drawPolygon(QPolygonF({QPointF(0, -15), QPointF(-6, -8), QPointF(6, -8)}));
+        painter.restore();
+    }
+    return QIcon(QPixmap::fromImage(image));
+}

@@ -1,0 +1,73 @@
+// Renders the main window to a PNG file, with a game open when a mosaic or saved game is named:
+//   QT_QPA_PLATFORM=offscreen zellora_window_shot OUT.png [GAME.mzt|GAME.smg] [WIDTHxHEIGHT]
+// The window is the real one; its settings are the defaults of a new user, the size is the
+// window's own unless given. Exit code 0 when the picture was written, 1 otherwise.
+#include "app/command_line.h"
+#include "app/program_data.h"
+#include "desk/game_desk.h"
+#include "lang/dynamic_text.h"
+#include "ui/zel_main_form.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Runs the event loop (idle passes included) for the given time.
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: zellora_window_shot OUT.png [GAME.mzt|GAME.smg] [WxH]\n");
+        return 2;
+    }
+    const QString out = arguments.at(1);
+    QString game;
+    QSize size;
+    for (const QString& argument : arguments.mid(2)) {
+        const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(argument);
+        if (match.hasMatch())
+            size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+        else
+            game = argument;
+    }
+
+    auto data = std::make_unique<ProgramDATA>();
+    ProgramData = data.get();
+    data->SetAppTitle(DynamicText(0));
+    data->FirstRun = false;
+    data->AutoLoadLastGame = false;
+    CommandLine::SetStart(CommandLine::Parse({QString(), game}));
+    bool written = false;
+    {
+        TZelMainForm window;
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        // Activation opens the game; building reports progress and processes events.
+        const QDeadlineTimer deadline(20'000);
+        while (!game.isEmpty() && !window.HasGame() && !deadline.hasExpired())
+            RunFor(50);
+        RunFor(300);
+        written = window.grab().toImage().save(out, "PNG");
+    }
+    ProgramData = nullptr;
+    if (!written)
+        std::fprintf(stderr, "zellora_window_shot: cannot write %s\n", qPrintable(out));
+    return written ? 0 : 1;
+}
