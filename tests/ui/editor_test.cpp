@@ -41,6 +41,11 @@ TEST_F(EditorPage, ToolsInTheirOrderWithTheirHints) {
                              "TB_DecScale", "TB_IncScale"})
         EXPECT_FALSE(tool(name)->isEnabled()) << name;
     EXPECT_TRUE(tool("TB_OpenImgFile")->isEnabled());
+    // The placeholder itself opens a picture, as its hint says.
+    clickAt(picture, {50, 50});
+    ASSERT_TRUE(RunUntil([&] { return dialogs.fileRequests.size() == 1; }));
+    EXPECT_EQ(dialogs.fileRequests[0].title, DynamicText(24));
+    EXPECT_EQ(dialogs.fileRequests[0].folder, data->Path_to_img);
 }
 
 TEST_F(EditorPage, DensityAndSizeStayWithinTheirRanges) {
