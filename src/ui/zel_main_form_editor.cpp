@@ -86,59 +86,63 @@ QString FolderOf(const QFileInfo& file) {
 
 void TZelMainForm::CreateEditorTools() {
     const auto editorAction = [this](QAction*& field, const char* name, const char* caption,
-                                     const char* hint, const QIcon& icon) {
+                                     const QIcon& icon) {
         field = new QAction(icon, QString::fromUtf8(caption), this);
         field->setObjectName(QString::fromLatin1(name));
         field->setProperty("Category", QStringLiteral("GM_EDIT"));
-        // The tool button shows the action's tool tip as its hint.
-        if (hint != nullptr)
-            field->setToolTip(QString::fromUtf8(hint));
-        return field;
     };
-    const auto button = [this](QAction* action, const char* name) {
-        sToolBar2->addAction(action);
-        sToolBar2->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
-    };
-    connect(editorAction(A_OpenImgFile, "A_OpenImgFile", "Загрузить картинку",
-                         "Открыть графический файл",
-                         style()->standardIcon(QStyle::SP_DialogOpenButton)),
-            &QAction::triggered, this, &TZelMainForm::A_OpenImgFileExecute);
-    connect(editorAction(A_TransformImg, "A_TransformImg", "Сохранить мозаику", "Создать мозаику",
-                         style()->standardIcon(QStyle::SP_DialogSaveButton)),
-            &QAction::triggered, this, &TZelMainForm::A_TransformImgExecute);
-    A_CellsShape->setIcon(ShapeIcon());
-    A_CellsShape->setToolTip(QStringLiteral("Форма сетки"));
-    A_CellsShape->setProperty("Category", QStringLiteral("GM_EDIT"));
-    connect(editorAction(A_DelCells, "A_DelCells", "Уменьшить разрешение", "Плотность -",
-                         NetIcon(2, 1.0, '-')),
-            &QAction::triggered, this, &TZelMainForm::A_DelCellsExecute);
-    connect(editorAction(A_AddCells, "A_AddCells", "Увеличить разрешение", "Плотность +",
-                         NetIcon(4, 1.0, '+')),
-            &QAction::triggered, this, &TZelMainForm::A_AddCellsExecute);
-    connect(editorAction(A_DecScale, "A_DecScale", "Уменьшить размер", "Размер -",
-                         NetIcon(3, 0.5, '-')),
-            &QAction::triggered, this, &TZelMainForm::A_DecScaleExecute);
-    connect(editorAction(A_IncScale, "A_IncScale", "Увеличить размер", "Размер +",
-                         NetIcon(3, 1.0, '+')),
-            &QAction::triggered, this, &TZelMainForm::A_IncScaleExecute);
     // Kept for the language texts; no control runs them.
-    editorAction(A_RectangleShape, "A_RectangleShape", "Прямоугольная сетка", nullptr, QIcon());
-    editorAction(A_SquareShape, "A_SquareShape", "Квадратная сетка", nullptr, QIcon());
-    editorAction(A_PutNetOnImage, "A_PutNetOnImage", "Наложить сетку", nullptr, QIcon());
+    editorAction(A_RectangleShape, "A_RectangleShape", "Прямоугольная сетка", QIcon());
+    editorAction(A_SquareShape, "A_SquareShape", "Квадратная сетка", QIcon());
+    editorAction(A_PutNetOnImage, "A_PutNetOnImage", "Наложить сетку", QIcon());
 
-    button(A_OpenImgFile, "TB_OpenImgFile");
-    button(A_TransformImg, "TB_TransformImg");
-    sToolBar2->addSeparator();
-    button(A_CellsShape, "TB_CellsShape");
-    sToolBar2->addSeparator();
-    button(A_DelCells, "TB_DecCells");
-    button(A_AddCells, "TB_AddCells");
-    sToolBar2->addSeparator();
-    button(A_DecScale, "TB_DecScale");
-    button(A_IncScale, "TB_IncScale");
-    for (QAction* action :
-         {A_TransformImg, A_CellsShape, A_DelCells, A_AddCells, A_DecScale, A_IncScale})
-        action->setEnabled(false);
+    // The toolbar in its order; a separator follows the buttons marked so. The shape switch
+    // is the window's action A_CellsShape (its check mark is the button's down state).
+    const struct {
+        QAction* TZelMainForm::*action;
+        const char* button;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QIcon icon;
+        void (TZelMainForm::*execute)();
+        bool separatorAfter;
+    } tools[] = {
+        {&TZelMainForm::A_OpenImgFile, "TB_OpenImgFile", "A_OpenImgFile", "Загрузить картинку",
+         "Открыть графический файл", style()->standardIcon(QStyle::SP_DialogOpenButton),
+         &TZelMainForm::A_OpenImgFileExecute, false},
+        {&TZelMainForm::A_TransformImg, "TB_TransformImg", "A_TransformImg", "Сохранить мозаику",
+         "Создать мозаику", style()->standardIcon(QStyle::SP_DialogSaveButton),
+         &TZelMainForm::A_TransformImgExecute, true},
+        {&TZelMainForm::A_CellsShape, "TB_CellsShape", nullptr, nullptr, "Форма сетки", ShapeIcon(),
+         nullptr, true},
+        {&TZelMainForm::A_DelCells, "TB_DecCells", "A_DelCells", "Уменьшить разрешение",
+         "Плотность -", NetIcon(2, 1.0, '-'), &TZelMainForm::A_DelCellsExecute, false},
+        {&TZelMainForm::A_AddCells, "TB_AddCells", "A_AddCells", "Увеличить разрешение",
+         "Плотность +", NetIcon(4, 1.0, '+'), &TZelMainForm::A_AddCellsExecute, true},
+        {&TZelMainForm::A_DecScale, "TB_DecScale", "A_DecScale", "Уменьшить размер", "Размер -",
+         NetIcon(3, 0.5, '-'), &TZelMainForm::A_DecScaleExecute, false},
+        {&TZelMainForm::A_IncScale, "TB_IncScale", "A_IncScale", "Увеличить размер", "Размер +",
+         NetIcon(3, 1.0, '+'), &TZelMainForm::A_IncScaleExecute, false},
+    };
+    for (const auto& tool : tools) {
+        QAction*& action = this->*tool.action;
+        if (tool.name != nullptr) {
+            editorAction(action, tool.name, tool.caption, tool.icon);
+            connect(action, &QAction::triggered, this, tool.execute);
+        } else {
+            action->setIcon(tool.icon);
+            action->setProperty("Category", QStringLiteral("GM_EDIT"));
+        }
+        // The tool button shows the action's tool tip as its hint.
+        action->setToolTip(QString::fromUtf8(tool.hint));
+        // Only opening a picture makes sense before there is one.
+        action->setEnabled(action == A_OpenImgFile);
+        sToolBar2->addAction(action);
+        sToolBar2->widgetForAction(action)->setObjectName(QString::fromLatin1(tool.button));
+        if (tool.separatorAfter)
+            sToolBar2->addSeparator();
+    }
 
     connect(A_MozCompressLevel, &QAction::triggered, this,
             &TZelMainForm::A_MozCompressLevelExecute);
