@@ -167,6 +167,12 @@ TEST_F(EditorExport, WritingOverAPackageReplacesItWhole) {
     EXPECT_EQ(data->Path_to_repos, other);
     exportAs(QString());
     EXPECT_EQ(dialogs.fileRequests.last().folder, other);
+
+    // A name of the user's own ending keeps it; the mosaic's name drops it.
+    exportAs(other + QStringLiteral("x.zip"));
+    EXPECT_EQ(DescriptionValue(PackageDescription(other + QStringLiteral("x.zip")),
+                               QStringLiteral("Name")),
+              QStringLiteral("x"));
 }
 
 TEST_F(EditorExport, FolderThatCannotTakeThePackageIsReported) {
