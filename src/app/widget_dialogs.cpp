@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,15 @@ int WidgetDialogs::MessageBox(const QString& text, const QString& caption, Butto
                               Icon icon) {
     QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons),
                     QApplication::activeWindow());
+    // The program speaks Russian whatever the desktop's language.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "ОК"},
+        {QMessageBox::Yes, "Да"},
+        {QMessageBox::No, "Нет"},
+        {QMessageBox::Cancel, "Отмена"}};
+    for (const auto& [button, buttonCaption] : captions)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf8(buttonCaption));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Ok;

@@ -32,14 +32,17 @@ namespace {
 const QString kChangeMarker = QStringLiteral(" *");
 std::optional<QSize> screenSizeOverride;
 
-// Raises the widget unless it already lies above its siblings: raising repaints, and the idle
-// pass must not cause work when nothing changed.
-void RaiseAboveSiblings(QWidget* widget) {
-    const QObjectList& siblings = widget->parentWidget()->children();
-    for (auto sibling = siblings.crbegin(); sibling != siblings.crend(); ++sibling) {
-        if ((*sibling)->isWidgetType()) {
-            if (*sibling != widget)
-                widget->raise();
+// Raises the toolbar when a sibling above it, other than the window's toolbars, overlaps it:
+// raising repaints, and the idle pass must not cause work when nothing changed.
+void RaiseIfCovered(QWidget* bar, const QList<const QWidget*>& toolbars) {
+    const QObjectList& siblings = bar->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(bar) + 1; i < siblings.size(); ++i) {
+        const QObject* sibling = siblings.at(i);
+        if (!sibling->isWidgetType() || toolbars.contains(sibling))
+            continue;
+        const auto* widget = static_cast<const QWidget*>(sibling);
+        if (widget->isVisible() && widget->geometry().intersects(bar->geometry())) {
+            bar->raise();
             return;
         }
     }
@@ -187,10 +190,15 @@ void TZelMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (FormCloseQuery())
-        event->accept();
-    else
+    // A second request (the session ending while the save query is open) waits for the answer.
+    if (closeQueryOpen_) {
         event->ignore();
+        return;
+    }
+    closeQueryOpen_ = true;
+    const bool closing = FormCloseQuery();
+    closeQueryOpen_ = false;
+    event->setAccepted(closing);
 }
 
 bool TZelMainForm::FormCloseQuery() {
@@ -304,6 +312,7 @@ void TZelMainForm::ShowToolbars(bool visible) {
 }
 
 void TZelMainForm::LayoutControls() {
+    const QList<const QWidget*> toolbars = {sToolBar1, sToolBar2, TBar_MovePane};
     for (QToolBar* bar : {sToolBar1, sToolBar2, TBar_MovePane}) {
         const QWidget* parent = bar->parentWidget();
         const QSize size = bar->sizeHint();
@@ -311,7 +320,7 @@ void TZelMainForm::LayoutControls() {
                                         parent->height() + parent->y() - size.height() - 1,
                                         size.width(), size.height()));
         if (bar->isVisible())
-            RaiseAboveSiblings(bar);
+            RaiseIfCovered(bar, toolbars);
     }
     if (const auto* settingsTab = findChild<QWidget*>(QStringLiteral("B_Settings"))) {
         const int height = settingsTab->height() + 1;

@@ -298,6 +298,7 @@ private:
     bool opening_ = false;
     bool openRequestWaiting_ = false;
     bool closeWaiting_ = false;
+    bool closeQueryOpen_ = false;
     // The celebration's run: T_Celebration's tag holds the tiles still to go into it.
     int celebrationTag_ = 0;
     bool celebrationStarted_ = false;

@@ -30,23 +30,26 @@ TEST(WidgetDialogs, MessageBoxesShowTheTextAndReturnTheClickedAnswer) {
     const struct {
         QMessageBox::StandardButton click;
         int answer;
-    } cases[] = {{QMessageBox::Yes, Dialogs::Yes},
-                 {QMessageBox::No, Dialogs::No},
-                 {QMessageBox::Cancel, Dialogs::Cancel}};
+        const char* buttonCaption;
+    } cases[] = {{QMessageBox::Yes, Dialogs::Yes, "Да"},
+                 {QMessageBox::No, Dialogs::No, "Нет"},
+                 {QMessageBox::Cancel, Dialogs::Cancel, "Отмена"}};
     for (const auto& c : cases) {
         QString shown;
         WhenDialogOpens([&](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             ASSERT_NE(box, nullptr);
             shown = box->windowTitle() + '|' + box->text() +
-                    (box->icon() == QMessageBox::Question ? "|?" : "");
+                    (box->icon() == QMessageBox::Question ? "|?|" : "|") +
+                    box->button(c.click)->text();
             QTest::mouseClick(box->button(c.click), Qt::LeftButton);
         });
         EXPECT_EQ(Dialogs::Current().MessageBox(
                       QStringLiteral("Сохранить текущую игру?"), QStringLiteral("Запрос"),
                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question),
                   c.answer);
-        EXPECT_EQ(shown, QStringLiteral("Запрос|Сохранить текущую игру?|?"));
+        EXPECT_EQ(shown, QStringLiteral("Запрос|Сохранить текущую игру?|?|") +
+                             QString::fromUtf8(c.buttonCaption));
     }
 }
 

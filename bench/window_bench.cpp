@@ -1,0 +1,129 @@
+// The main window with a 26 x 26 game: opening a real package through OpenGame (reading,
+// decoding and building 676 tiles, laying them out and shuffling, with the progress bar and
+// the event loop served throughout), and laying the board out again after a resize.
+#include "app/program_data.h"
+#include "desk/game_desk.h"
+#include "files/image_proc.h"
+#include "files/picture_loader.h"
+#include "lang/dynamic_text.h"
+#include "net/net_geometry.h"
+#include "platform/window_message.h"
+#include "ui/zel_main_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kGrid = 26;
+
+// A shown main window on a 1280 x 1024 screen and a 26 x 26 package of 40 x 30 tiles (a board
+// of 1040 x 780) cut from a sample photograph.
+struct Setting {
+    QTemporaryDir folder;
+    ProgramDATA data;
+    std::unique_ptr<TZelMainForm> window;
+
+    Setting() {
+        ProgramData = &data;
+        data.SetAppTitle(DynamicText(0));
+        data.FirstRun = false;
+        data.AutoLoadLastGame = false;
+        data.Path_to_repos = folder.path() + QLatin1Char('/');
+        data.MosaicFileName = QStringLiteral("bench.mzt");
+        const LoadedPicture sample =
+            LoadPicture(QStringLiteral(ZELLORA_SAMPLES "/citrus-fruits.jpg"));
+        if (sample.image.isNull())
+            std::abort();
+        const QImage picture = sample.image.scaled(kGrid * 40, kGrid * 30, Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation);
+        const NetPARAM params{0, kGrid, kGrid};
+        ImageProc(picture, CutUnderNet({}, ComputeNetGeometry(picture.size(), 10, params), params),
+                  data)
+            .MakePackage();
+        TZelMainForm::OverrideScreenSize(QSize(1280, 1024));
+        window = std::make_unique<TZelMainForm>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~Setting() {
+        window.reset();
+        ProgramData = nullptr;
+    }
+
+    void Open() {
+        data.MosaicFileName = QStringLiteral("bench.mzt");
+        window->OpenGame(QString());
+        if (!window->HasGame())
+            std::abort();
+    }
+};
+
+// Made on first use and gone before the application object.
+std::unique_ptr<Setting> setting;
+
+Setting& TheSetting() {
+    if (setting == nullptr)
+        setting = std::make_unique<Setting>();
+    return *setting;
+}
+
+void BM_OpenGame26x26(benchmark::State& state) {
+    Setting& opened = TheSetting();
+    auto* progress = opened.window->findChild<QProgressBar*>(QStringLiteral("G_Progress"));
+    int steps = 0;
+    int eventsServed = 0;
+    const auto counting = QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0 && progress->isVisible())
+            ++steps;
+    });
+    // A zero-interval timer fires whenever the event loop runs: it counts how often building
+    // let the window serve its events.
+    QTimer served;
+    QObject::connect(&served, &QTimer::timeout, [&] { ++eventsServed; });
+    served.start(0);
+    for (auto _ : state)
+        opened.Open();
+    served.stop();
+    QObject::disconnect(counting);
+    state.counters["progress_steps"] =
+        benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    state.counters["events_served"] =
+        benchmark::Counter(eventsServed, benchmark::Counter::kAvgIterations);
+}
+
+void BM_ArrangeAfterResize(benchmark::State& state) {
+    Setting& opened = TheSetting();
+    if (!opened.window->HasGame())
+        opened.Open();
+    const QSize sizes[] = {QSize(1100, 850), QSize(1200, 950)};
+    int turn = 0;
+    for (auto _ : state) {
+        opened.window->resize(sizes[turn++ % 2]);
+        opened.window->Board()->Arrange();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenGame26x26)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArrangeAfterResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setting.reset();
+    return 0;
+}

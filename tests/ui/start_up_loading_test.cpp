@@ -1,0 +1,115 @@
+// What the window opens when it first comes up: a random bundled mosaic on the first run,
+// then the last game; and the hand-off of a second start.
+#include "app/start_up.h"
+#include "game_window.h"
+#include "platform/instance_lock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+
+// Waits in the running start-up for the main window to show a game, notes its caption and
+// closes the window as a user would. Gives up (closing anyway) after 20 seconds.
+class GameWatcher {
+public:
+    GameWatcher() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+
+    QString caption;
+
+private:
+    void look() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<TZelMainForm*>(widget);
+            if (window == nullptr || !window->isVisible())
+                continue;
+            if (!window->HasGame() && ++ticks_ < 2000)
+                return;
+            caption = window->HasGame() ? window->windowTitle() : QString();
+            timer_.stop();
+            window->close();
+        }
+    }
+
+    QTimer timer_;
+    int ticks_ = 0;
+};
+
+QString ReadStoreText(const TemporarySession& session) {
+    return QString::fromUtf8(TemporarySession::ReadFile(session.StoreFile()));
+}
+
+} // namespace
+
+TEST(StartUpLoading, AFreshInstallOpensABundledMosaicAndTheNextStartTheLastGame) {
+    TemporarySession session;
+    RecordingDialogs dialogs;
+    const QString mosaics = QDir(QStringLiteral(ZELLORA_MOSAICS)).absolutePath() + '/';
+    ASSERT_TRUE(TemporarySession::WriteFile(session.DefaultsFile(),
+                                            "[HKEY_USERS\\.DEFAULT\\Software\\Vintaroft\\Zellora]\n"
+                                            "\"Path_to_repos\"=\"" +
+                                                mosaics.toUtf8() + "\"\n"));
+    QString first;
+    {
+        GameWatcher watcher;
+        EXPECT_EQ(RunFirstInstance({QStringLiteral("zellora")}), 0);
+        first = watcher.caption;
+    }
+    ASSERT_TRUE(first.startsWith(QStringLiteral("Зеллорчики :: "))) << first.toStdString();
+    const QString name = first.mid(14);
+    EXPECT_TRUE(QFileInfo::exists(mosaics + name + QStringLiteral(".mzt"))) << name.toStdString();
+    const QString store = ReadStoreText(session);
+    EXPECT_TRUE(store.contains(QStringLiteral("\"FirstRun\"=dword:00000000")));
+    EXPECT_TRUE(store.contains(QStringLiteral("\"File_last\"=\"%1.mzt\"").arg(mosaics + name)));
+
+    GameWatcher again;
+    EXPECT_EQ(RunFirstInstance({QStringLiteral("zellora")}), 0);
+    EXPECT_EQ(again.caption, first);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(StartUpLoading, ARandomPickNeedsAPackageAndAvoidsTheLastGameWhenItCan) {
+    TemporarySession session;
+    ProgramDATA data;
+    ProgramData = &data;
+    {
+        TZelMainForm window;
+        const QString folder = session.Path(QStringLiteral("repository/"));
+        QDir().mkpath(folder + QStringLiteral("folder.mzt"));
+        data.Path_to_repos = session.Path(QStringLiteral("missing/"));
+        EXPECT_EQ(window.PickRandomMosaic(), QString());
+        data.Path_to_repos = folder;
+        EXPECT_EQ(window.PickRandomMosaic(), QString());
+        for (const char* name : {"A.MZT", "b.mzt.txt", "c.smg"})
+            TemporarySession::WriteFile(folder + QString::fromLatin1(name), "x");
+        EXPECT_EQ(window.PickRandomMosaic(), QString());
+        // The only package, though it is the last game.
+        const QString only = folder + QStringLiteral("only.mzt");
+        TemporarySession::WriteFile(only, "x");
+        data.SetLastFile(only);
+        EXPECT_EQ(window.PickRandomMosaic(), only);
+    }
+    ProgramData = nullptr;
+}
+
+TEST_F(GameWindowTest, ASecondStartHandsItsPackageToTheRunningWindowWhichOpensIt) {
+    const InstanceLock lock(QStringLiteral("Zellora_App_Mutex"));
+    ASSERT_FALSE(lock.AlreadyExists());
+    OpenWindow();
+    const QString package = WritePackage(QStringLiteral("handed.mzt"), {3, 3, 90, 60});
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(ZELLORA_BINARY), {package});
+    ASSERT_TRUE(RunUntil([&] { return second.state() == QProcess::NotRunning; }, 20'000));
+    EXPECT_EQ(second.exitCode(), 1);
+    ASSERT_TRUE(RunUntil([&] { return window->HasGame(); }));
+    EXPECT_EQ(Board()->Tiles.size(), 9u);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: handed"));
+    EXPECT_EQ(data->GetLastFile(), package);
+}
