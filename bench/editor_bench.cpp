@@ -9,10 +9,9 @@
 #include "platform/dialogs.h"
 #include "platform/window_message.h"
 #include "ui/zel_main_form.h"
+#include "widget_benchmarks.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,14 +116,5 @@ void BM_WindowExportsPackage(benchmark::State& state) {
 BENCHMARK(BM_WindowExportsPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    editor.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { editor.reset(); });
 }

@@ -9,6 +9,7 @@
 #include "net/net_geometry.h"
 #include "platform/window_message.h"
 #include "ui/zel_main_form.h"
+#include "widget_benchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,14 +117,5 @@ BENCHMARK(BM_OpenGame26x26)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArrangeAfterResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setting.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { setting.reset(); });
 }
