@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
