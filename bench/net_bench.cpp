@@ -4,6 +4,8 @@
 #include "net/net_cells.h"
 #include "net/t_image.h"
 
+#include "widget_bench_main.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -36,11 +38,5 @@ void BM_MoveDensestNet(benchmark::State& state) {
 BENCHMARK(BM_MoveDensestNet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {});
 }

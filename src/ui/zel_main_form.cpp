@@ -143,6 +143,7 @@ void TZelMainForm::FormResize() {
         if (HasGame())
             idleState_ = 4;
     }
+    EditorFormResize();
     // Qt has laid out the pages by now: no pending events are needed before placing.
     LayoutControls();
 }
@@ -298,6 +299,8 @@ void TZelMainForm::UpdateActions() {
     A_SaveGameUpdate();
     A_ResetGameUpdate();
     A_ContinueLastGameUpdate();
+    A_CellsShapeUpdate();
+    A_MozCompressLevelUpdate();
 }
 
 // --- layout
@@ -388,6 +391,8 @@ bool TZelMainForm::FormKeyDown(const QKeyEvent* key) {
 }
 
 bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (ApplicationEvents1Message(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         // Keys reach the window's controls (not the window system's windows, nor dialogs).
@@ -462,7 +467,13 @@ void TZelMainForm::WMFigureMenu(qint64 point) {
         PopupMenu3->popup(menuPoint_);
 }
 
-void TZelMainForm::WMNetLineClick(qint64 kind, qint64) {
+void TZelMainForm::WMNetLineClick(qint64 kind, qint64 button) {
+    if (EditorIsActive()) {
+        Splash_Img2MouseDown(button == 0   ? Qt::LeftButton
+                             : button == 1 ? Qt::RightButton
+                                           : Qt::MiddleButton);
+        return;
+    }
     if (ProgramData != nullptr && ProgramData->ActivePage == 0 && HasGame() && kind == 1)
         SendWindowMessage(this, WM_DESELECT_FIGURE, 0, 0);
 }

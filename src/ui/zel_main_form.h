@@ -96,6 +96,10 @@ public:
     // Shifts the whole arrangement by one cell: 0 left, 1 right, 2 up, 3 down.
     void MovePane(int direction);
 
+    // --- the editor page (zel_main_form_editor.cpp)
+    // The net over the editor's picture; null until the first picture has been shown.
+    const NetCells* EditorNetCells() const { return editorNet_.get(); }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -177,6 +181,41 @@ private:
     void StopCelebration();
     void DestroyBoard();
 
+    // --- the editor page (zel_main_form_editor.cpp)
+    void CreateEditorTools();
+    // The editor's share of the application-wide event filter: the pointer over the picture,
+    // the net and the tools, the presses while the window holds the pointer, the wheel. True
+    // when the event was used up.
+    bool ApplicationEvents1Message(QObject* watched, QEvent* event);
+    void A_OpenImgFileExecute();
+    void A_TransformImgExecute();
+    void A_AddCellsExecute();
+    void A_DelCellsExecute();
+    void A_IncScaleExecute();
+    void A_DecScaleExecute();
+    void A_CellsShapeUpdate();
+    void A_MozCompressLevelExecute();
+    void A_MozCompressLevelUpdate();
+    // `point` in the picture's coordinates.
+    void Splash_Img2MouseEnter(QPoint point);
+    void Splash_Img2MouseMove(QPoint point);
+    void Splash_Img2MouseLeave();
+    // Left fixes the net where it is, right frees it again.
+    void Splash_Img2MouseDown(Qt::MouseButton button);
+    // The pointer over the editor panel beside the picture, or over its toolbar.
+    void EditorPointerOverTools();
+    // Columns and rows change together by `step`, kept within 2 to 26.
+    void ChangeDensity(int step);
+    void ChangeScale(bool up);
+    // The editor's part of FormResize.
+    void EditorFormResize();
+    void Timer1Timer();
+    // Drops the picture (not the placeholder's place: the control is hidden).
+    void DiscardPicture();
+    bool EditorIsActive() const;
+    // The export proper; the error text for the user, or an empty text once it is written.
+    QString WriteMosaic();
+
     // Components, named as the window's form names them.
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -222,6 +261,15 @@ private:
     QAction* A_ShowHints = nullptr;
     QAction* A_MozCompressLevel = nullptr;
     QAction* A_CellsShape = nullptr;
+    QAction* A_OpenImgFile = nullptr;
+    QAction* A_TransformImg = nullptr;
+    QAction* A_DelCells = nullptr;
+    QAction* A_AddCells = nullptr;
+    QAction* A_DecScale = nullptr;
+    QAction* A_IncScale = nullptr;
+    QAction* A_RectangleShape = nullptr;
+    QAction* A_SquareShape = nullptr;
+    QAction* A_PutNetOnImage = nullptr;
 
     // The open and save dialogs' settings, made by PrepareOpenDialog and PrepareSaveDialog.
     Dialogs::FileRequest OFD_LoadFile;
@@ -244,6 +292,16 @@ private:
     // Opening, saving or resetting a game processes events on its way while the board is in
     // use: another opening, a hand-off or closing waits until the work is done.
     bool busy_ = false;
+    // The editor: the pointer's last and current places over the picture (its coordinates),
+    // the window's size when an open began, whether the window holds the pointer for the net
+    // and whether the pointer is over the picture or its net.
+    QPoint editorLastPoint_;
+    QPoint editorCurrentPoint_;
+    QSize rememberedSize_;
+    bool editorCapture_ = false;
+    bool pointerOverPicture_ = false;
+    bool userPicture_ = false; // the picture control holds a picture the user opened
+    int wheelRest_ = 0;        // wheel turning not yet a whole step
     bool openRequestWaiting_ = false;
     bool closeWaiting_ = false;
     bool closeQueryOpen_ = false;

@@ -1,0 +1,509 @@
+// The editor page: opening a picture, the net that follows the pointer over it and is fixed by
+// a click, the net's shape, density and size, the clean-up after the page is left, and the
+// export of the mosaic package.
+#include "app/program_data.h"
+#include "files/image_proc.h"
+#include "files/picture_loader.h"
+#include "lang/dynamic_text.h"
+#include "net/net_cells.h"
+#include "net/t_image.h"
+#include "net/t_my_bevel.h"
+#include "ui/zel_main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int kMinCells = 2;
+constexpr int kMaxCells = 26;
+constexpr int kWheelStep = 120; // one notch of a mouse wheel
+
+// A tool picture of the editor: a picture frame with a net inside covering `span` of it
+// (0 to 1) in `cells` x `cells` cells, and a sign in the corner (none, '+' or '-').
+QIcon NetIcon(int cells, double span, char sign) {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(2.5, 4.5, 27, 23);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(QColor(200, 228, 250));
+    painter.drawRect(frame);
+    const double side = (frame.height() - 4) * span;
+    const QRectF net(frame.left() + 2, frame.top() + 2, side, side);
+    painter.setPen(QPen(QColor(30, 60, 140), 1.2));
+    painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i <= cells; ++i) {
+        const double x = net.left() + net.width() * i / cells;
+        const double y = net.top() + net.height() * i / cells;
+        painter.drawLine(QPointF(x, net.top()), QPointF(x, net.bottom()));
+        painter.drawLine(QPointF(net.left(), y), QPointF(net.right(), y));
+    }
+    if (sign != 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(sign == '+' ? QColor(40, 140, 60) : QColor(190, 50, 40));
+        painter.drawEllipse(QPointF(24, 23), 7, 7);
+        painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(20, 23), QPointF(28, 23));
+        if (sign == '+')
+            painter.drawLine(QPointF(24, 19), QPointF(24, 27));
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// The shape switch: a rectangular net with a square one drawn into it.
+QIcon ShapeIcon() {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(30, 60, 140), 1));
+    painter.setBrush(QColor(200, 228, 250));
+    painter.drawRect(QRectF(1.5, 7.5, 29, 17));
+    painter.setBrush(QColor(250, 200, 60));
+    painter.drawRect(QRectF(8.5, 9.5, 13, 13));
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// The file's folder with a trailing separator, as the program keeps its folders.
+QString FolderOf(const QFileInfo& file) {
+    const QString folder = file.absolutePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+void TZelMainForm::CreateEditorTools() {
+    const auto editorAction = [this](QAction*& field, const char* name, const char* caption,
+                                     const QIcon& icon) {
+        field = new QAction(icon, QString::fromUtf8(caption), this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setProperty("Category", QStringLiteral("GM_EDIT"));
+    };
+    // Kept for the language texts; no control runs them.
+    editorAction(A_RectangleShape, "A_RectangleShape", "Прямоугольная сетка", QIcon());
+    editorAction(A_SquareShape, "A_SquareShape", "Квадратная сетка", QIcon());
+    editorAction(A_PutNetOnImage, "A_PutNetOnImage", "Наложить сетку", QIcon());
+
+    // The toolbar in its order; a separator follows the buttons marked so. The shape switch
+    // is the window's action A_CellsShape (its check mark is the button's down state).
+    const struct {
+        QAction* TZelMainForm::*action;
+        const char* button;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QIcon icon;
+        void (TZelMainForm::*execute)();
+        bool separatorAfter;
+    } tools[] = {
+        {&TZelMainForm::A_OpenImgFile, "TB_OpenImgFile", "A_OpenImgFile", "Загрузить картинку",
+         "Открыть графический файл", style()->standardIcon(QStyle::SP_DialogOpenButton),
+         &TZelMainForm::A_OpenImgFileExecute, false},
+        {&TZelMainForm::A_TransformImg, "TB_TransformImg", "A_TransformImg", "Сохранить мозаику",
+         "Создать мозаику", style()->standardIcon(QStyle::SP_DialogSaveButton),
+         &TZelMainForm::A_TransformImgExecute, true},
+        {&TZelMainForm::A_CellsShape, "TB_CellsShape", nullptr, nullptr, "Форма сетки", ShapeIcon(),
+         nullptr, true},
+        {&TZelMainForm::A_DelCells, "TB_DecCells", "A_DelCells", "Уменьшить разрешение",
+         "Плотность -", NetIcon(2, 1.0, '-'), &TZelMainForm::A_DelCellsExecute, false},
+        {&TZelMainForm::A_AddCells, "TB_AddCells", "A_AddCells", "Увеличить разрешение",
+         "Плотность +", NetIcon(4, 1.0, '+'), &TZelMainForm::A_AddCellsExecute, true},
+        {&TZelMainForm::A_DecScale, "TB_DecScale", "A_DecScale", "Уменьшить размер", "Размер -",
+         NetIcon(3, 0.5, '-'), &TZelMainForm::A_DecScaleExecute, false},
+        {&TZelMainForm::A_IncScale, "TB_IncScale", "A_IncScale", "Увеличить размер", "Размер +",
+         NetIcon(3, 1.0, '+'), &TZelMainForm::A_IncScaleExecute, false},
+    };
+    for (const auto& tool : tools) {
+        QAction*& action = this->*tool.action;
+        if (tool.name != nullptr) {
+            editorAction(action, tool.name, tool.caption, tool.icon);
+            connect(action, &QAction::triggered, this, tool.execute);
+        } else {
+            action->setIcon(tool.icon);
+            action->setProperty("Category", QStringLiteral("GM_EDIT"));
+        }
+        // The tool button shows the action's tool tip as its hint.
+        action->setToolTip(QString::fromUtf8(tool.hint));
+        // Only opening a picture makes sense before there is one.
+        action->setEnabled(action == A_OpenImgFile);
+        sToolBar2->addAction(action);
+        sToolBar2->widgetForAction(action)->setObjectName(QString::fromLatin1(tool.button));
+        if (tool.separatorAfter)
+            sToolBar2->addSeparator();
+    }
+
+    connect(A_MozCompressLevel, &QAction::triggered, this,
+            &TZelMainForm::A_MozCompressLevelExecute);
+    connect(Timer1, &QTimer::timeout, this, &TZelMainForm::Timer1Timer);
+}
+
+bool TZelMainForm::EditorIsActive() const {
+    return ProgramData != nullptr && ProgramData->ActivePage == 1 && editorNet_ != nullptr;
+}
+
+// --- opening a picture
+
+void TZelMainForm::A_OpenImgFileExecute() {
+    if (ProgramData == nullptr || ProgramData->ActivePage != 1)
+        return;
+    PrepareOpenDialog(5);
+    rememberedSize_ = size();
+    A_TransformImg->setEnabled(false);
+    const QString path = Dialogs::Current().OpenFileName(OFD_LoadFile);
+    const QFileInfo file(path);
+    const QString extension = QLatin1Char('.') + file.suffix().toLower();
+    static const QStringList kPictures = {QStringLiteral(".bmp"), QStringLiteral(".jpg"),
+                                          QStringLiteral(".jpeg"), QStringLiteral(".png"),
+                                          QStringLiteral(".gif")};
+    if (path.isEmpty() || !kPictures.contains(extension) || !file.isFile())
+        return;
+
+    const bool wasShown = !Splash_Img2->isHidden();
+    const QString hint = Splash_Img2->toolTip();
+    Splash_Img2->setAutoSize(true);
+    Splash_Img2->setVisible(false);
+    Splash_Img2->setToolTip(QString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LoadedPicture loaded = LoadPicture(path);
+    QApplication::restoreOverrideCursor();
+    if (loaded.image.isNull()) {
+        Dialogs::Current().MessageBox(loaded.error + DynamicText(15), ProgramData->AppTitle,
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+        // The open goes on with the picture already there; without one of the user's there is
+        // nothing to lay a net over.
+        if (!userPicture_) {
+            Splash_Img2->setVisible(wasShown);
+            Splash_Img2->setToolTip(hint);
+            return;
+        }
+    } else {
+        Splash_Img2->setPicture(loaded.image);
+        userPicture_ = true;
+    }
+    SetImgDir(FolderOf(file));
+
+    const QSize picture = Splash_Img2->picture().size();
+    const QSize screen = ScreenSize();
+    if (screen.width() - 50 < picture.width() || screen.height() - 80 < picture.height()) {
+        if (editorNet_ != nullptr) {
+            // A net the user fixed refuses to hide; with its picture gone it must.
+            editorNet_->SetPinned(false);
+            editorNet_->Show(false);
+        }
+        Dialogs::Current().MessageBox(DynamicText(16), DynamicText(17), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::Warning);
+        DiscardPicture();
+        resize(rememberedSize_);
+        return;
+    }
+
+    Splash_Img2->setVisible(true);
+    const int dw = Panel2->width() - picture.width();
+    const int dh = Panel2->height() - picture.height();
+    QSize grown = size();
+    if (dw <= 0)
+        grown.rwidth() += 2 * -dw;
+    if (dh <= 0)
+        grown.rheight() += 2 * -dh + sToolBar2->sizeHint().height();
+    if (grown != size()) {
+        // Never beyond the screen: the picture fits in it already.
+        const QSize frame = frameGeometry().size() - size();
+        resize(grown.boundedTo(screen - frame));
+    }
+    Splash_Img2->move((Panel2->width() - picture.width()) / 2,
+                      (Panel2->height() - picture.height()) / 2);
+    Splash_Img2->setTransparent(false);
+    Splash_Img2->setCursor(Qt::ArrowCursor);
+
+    if (editorNet_ != nullptr) {
+        editorNet_->Fit();
+    } else {
+        editorNet_ = std::make_unique<NetCells>(Panel2, Splash_Img2, *ProgramData->EditorNet);
+        editorNet_->Build();
+    }
+    editorLastPoint_ = editorCurrentPoint_ = QPoint(0, 0);
+    editorNet_->MoveTo(0, 0);
+    for (QAction* action : {A_AddCells, A_DelCells, A_CellsShape, A_DecScale, A_IncScale})
+        action->setEnabled(true);
+    LayoutControls();
+}
+
+void TZelMainForm::DiscardPicture() {
+    const QImage& held = Splash_Img2->picture();
+    if (held.isNull() || held.size() == QSize(1, 1))
+        return;
+    QImage empty(1, 1, QImage::Format_RGB32);
+    empty.fill(Qt::white);
+    Splash_Img2->setPicture(empty);
+    Splash_Img2->setVisible(false);
+    userPicture_ = false;
+}
+
+// --- the pointer
+
+bool TZelMainForm::ApplicationEvents1Message(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Leave:
+    case QEvent::WindowDeactivate:
+        break;
+    case QEvent::Resize:
+        // The placeholder stays in the middle until the first picture takes its place.
+        if (watched == Panel2 && editorNet_ == nullptr)
+            Splash_Img2->move((Panel2->width() - Splash_Img2->width()) / 2,
+                              (Panel2->height() - Splash_Img2->height()) / 2);
+        return false;
+    default:
+        return false;
+    }
+    if (ProgramData == nullptr || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    if (ProgramData->ActivePage != 1 || event->type() == QEvent::WindowDeactivate ||
+        (event->type() == QEvent::Leave && widget == this)) {
+        // Off the page, away from the window or behind another: the pointer is not ours.
+        Splash_Img2MouseLeave();
+        pointerOverPicture_ = false;
+        return false;
+    }
+    if (editorNet_ == nullptr) {
+        // Before the first picture, a click on the placeholder opens one.
+        if (event->type() == QEvent::MouseButtonPress && widget == Splash_Img2 &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            QMetaObject::invokeMethod(A_OpenImgFile, &QAction::trigger, Qt::QueuedConnection);
+        return false;
+    }
+
+    // The net's lines lie on the picture: the pointer on a line is still over the picture.
+    const bool overPicture =
+        !Splash_Img2->isHidden() &&
+        (widget == Splash_Img2 ||
+         (qobject_cast<TMyBevel*>(widget) != nullptr && widget->parentWidget() == Panel2));
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        // While the window holds the pointer, presses on the picture or its net come here
+        // first: left fixes the net (and goes on), right frees it (and stops here).
+        if (editorCapture_ && overPicture) {
+            if (button == Qt::LeftButton) {
+                Splash_Img2MouseDown(Qt::LeftButton);
+            } else if (button == Qt::RightButton) {
+                Splash_Img2MouseDown(Qt::RightButton);
+                return true;
+            }
+        }
+        if (widget == Splash_Img2)
+            Splash_Img2MouseDown(button);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (overPicture) {
+            const QPoint point = Splash_Img2->mapFromGlobal(
+                static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            if (!pointerOverPicture_) {
+                pointerOverPicture_ = true;
+                Splash_Img2MouseEnter(point);
+            } else {
+                Splash_Img2MouseMove(point);
+            }
+            // Not passed on to the panel, which would count as leaving the picture.
+            return true;
+        }
+        if (pointerOverPicture_) {
+            pointerOverPicture_ = false;
+            Splash_Img2MouseLeave();
+        }
+        if (widget == Panel2 || widget == sToolBar2 || sToolBar2->isAncestorOf(widget))
+            EditorPointerOverTools();
+        return false;
+    }
+    case QEvent::Wheel: {
+        if (!editorNet_->Visible())
+            return false;
+        // A wheel notch is one step; finer wheels and touch pads add up to notches.
+        wheelRest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        for (; wheelRest_ >= kWheelStep; wheelRest_ -= kWheelStep)
+            ChangeDensity(+1);
+        for (; wheelRest_ <= -kWheelStep; wheelRest_ += kWheelStep)
+            ChangeDensity(-1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TZelMainForm::Splash_Img2MouseEnter(QPoint point) {
+    editorLastPoint_ = editorCurrentPoint_ = point;
+    if (editorNet_ == nullptr)
+        return;
+    editorNet_->MoveTo(editorLastPoint_.x(), editorLastPoint_.y());
+    editorNet_->Show(true);
+    editorCapture_ = true;
+}
+
+void TZelMainForm::Splash_Img2MouseMove(QPoint point) {
+    if (!editorCapture_ || editorNet_ == nullptr)
+        return;
+    editorCurrentPoint_ = point;
+    editorNet_->MoveTo(editorCurrentPoint_.x(), editorCurrentPoint_.y());
+    editorLastPoint_ = editorCurrentPoint_;
+}
+
+void TZelMainForm::Splash_Img2MouseLeave() {
+    editorCapture_ = false;
+}
+
+void TZelMainForm::EditorPointerOverTools() {
+    if (editorNet_ != nullptr && !Splash_Img2->isHidden())
+        editorNet_->Show(true);
+    editorCapture_ = false;
+}
+
+void TZelMainForm::Splash_Img2MouseDown(Qt::MouseButton button) {
+    if (!EditorIsActive())
+        return;
+    if (button == Qt::LeftButton) {
+        editorNet_->SetPinned(true);
+        editorNet_->SetFixed(true);
+        A_TransformImg->setEnabled(true);
+        editorCapture_ = false;
+    } else if (button == Qt::RightButton) {
+        editorNet_->Show(true);
+        editorNet_->SetFixed(false);
+        A_TransformImg->setEnabled(false);
+        // The click was on the picture or on the net's lines over it: the net follows from
+        // the pointer's next move, not only once it has left the picture and come back.
+        if (pointerOverPicture_)
+            editorCapture_ = true;
+    }
+}
+
+// --- shape, density and size
+
+void TZelMainForm::A_CellsShapeUpdate() {
+    if (!EditorIsActive())
+        return;
+    const int shape = A_CellsShape->isChecked() ? 1 : 0;
+    if (ProgramData->EditorNet->Shape == shape)
+        return;
+    ProgramData->EditorNet->Shape = shape;
+    editorNet_->Fit();
+    editorNet_->MoveTo(editorLastPoint_.x(), editorLastPoint_.y());
+}
+
+void TZelMainForm::ChangeDensity(int step) {
+    if (!EditorIsActive())
+        return;
+    editorNet_->Show(false);
+    editorNet_->Clear();
+    NetPARAM& net = *ProgramData->EditorNet;
+    net.X_Size = std::clamp(net.X_Size + step, kMinCells, kMaxCells);
+    net.Y_Size = std::clamp(net.Y_Size + step, kMinCells, kMaxCells);
+    editorNet_->Build();
+    editorNet_->MoveTo(editorLastPoint_.x(), editorLastPoint_.y());
+    editorNet_->Show(true);
+}
+
+void TZelMainForm::A_AddCellsExecute() {
+    ChangeDensity(+1);
+}
+
+void TZelMainForm::A_DelCellsExecute() {
+    ChangeDensity(-1);
+}
+
+void TZelMainForm::ChangeScale(bool up) {
+    if (!EditorIsActive() || !editorNet_->StepScale(up))
+        return;
+    editorNet_->Fit();
+    editorNet_->MoveTo(editorLastPoint_.x(), editorLastPoint_.y());
+}
+
+void TZelMainForm::A_IncScaleExecute() {
+    ChangeScale(true);
+}
+
+void TZelMainForm::A_DecScaleExecute() {
+    ChangeScale(false);
+}
+
+// --- the window around the editor
+
+void TZelMainForm::EditorFormResize() {
+    if (editorNet_ == nullptr)
+        return;
+    if (editorNet_->Fixed())
+        Splash_Img2MouseDown(Qt::RightButton);
+    if (!editorNet_->IsOverTarget() && !Splash_Img2->isHidden())
+        editorNet_->MoveTo(0, 0);
+}
+
+void TZelMainForm::Timer1Timer() {
+    if (Timer1Tag > 0 && editorNet_ != nullptr && editorNet_->Visible())
+        --Timer1Tag;
+    if (Timer1Tag > 0)
+        return;
+    DiscardPicture();
+    if (editorNet_ != nullptr) {
+        editorNet_->SetPinned(false);
+        editorNet_->Show(false);
+    }
+    A_TransformImg->setEnabled(false);
+    Timer1->stop();
+}
+
+// --- the export
+
+void TZelMainForm::A_MozCompressLevelExecute() {
+    if (ProgramData != nullptr)
+        ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
+}
+
+void TZelMainForm::A_MozCompressLevelUpdate() {
+    A_MozCompressLevelExecute();
+}
+
+void TZelMainForm::A_TransformImgExecute() {
+    if (!EditorIsActive())
+        return;
+    PrepareSaveDialog(2);
+    const QString chosen = Dialogs::Current().SaveFileName(SFD_SaveFile);
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo file(chosen);
+    SetReposDir(FolderOf(file));
+    ProgramData->MosaicFileName = file.fileName();
+    Splash_Img2->setTransparent(false);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString failure = WriteMosaic();
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        Dialogs::Current().MessageBox(failure, DynamicText(26), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::Error);
+}
+
+QString TZelMainForm::WriteMosaic() {
+    try {
+        ImageProc(Splash_Img2->picture(), editorNet_->Cut(), *ProgramData).MakePackage();
+        return QString();
+    } catch (const std::exception& error) {
+        return QStringLiteral("Мозаика не сохранена.\n\n") + QString::fromUtf8(error.what());
+    }
+}
