@@ -2,10 +2,6 @@
 
 #include "platform/standard_folders.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 ProgramDATA* ProgramData = nullptr;
 
 ProgramDATA::ProgramDATA(QWidget* ownerWindow)
@@ -36,16 +32,7 @@ void ProgramDATA::SetCompressLevel(bool on) {
 }
 
 void ProgramDATA::SetDefaultFolders() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty())
-        QDir().mkpath(documents);
-    if (documents.isEmpty() || !QFileInfo(documents).isDir()) {
-        Path_to_repos.clear();
-        Path_to_saved.clear();
-        Path_to_img.clear();
-        return;
-    }
-    const QString folder = WithTrailingSeparator(documents);
+    const QString folder = DocumentsFolder();
     Path_to_repos = folder;
     Path_to_saved = folder;
     Path_to_img = folder;

@@ -4,8 +4,13 @@
 
 // Where the program finds its own files and meets other instances of itself.
 
-// The folder with a "/" at its end, the form in which the program keeps folders.
+// The folder with a "/" at its end, the form in which the program keeps folders (no folder stays
+// the empty text).
 QString WithTrailingSeparator(const QString& folder);
+
+// The user's Documents folder with a trailing separator, made if missing; the empty text when
+// there is none and it cannot be made.
+QString DocumentsFolder();
 
 // The folder of the running executable, with a trailing separator.
 QString ExecutableFolder();

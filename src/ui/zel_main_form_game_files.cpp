@@ -12,6 +12,7 @@
 #include "net/t_image.h"
 #include "platform/ini_file.h"
 #include "platform/random.h"
+#include "platform/standard_folders.h"
 #include "platform/window_message.h"
 #include "ui/zel_main_form.h"
 
@@ -39,16 +40,21 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QString WithSeparator(const QString& folder) {
-    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
-                                                                 : folder + QLatin1Char('/');
-}
-
 // The extension as the file name writes it, with its dot; empty without one.
 QString Extension(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Whether new files can be written into the folder, or into the folder once it is made: the
+// bundled mosaics' folder of an installation, for one, is read-only for its players.
+bool CanHoldNewFiles(const QString& folder) {
+    QFileInfo nearest(folder);
+    while (!nearest.exists() && !nearest.isRoot() &&
+           nearest.absolutePath() != nearest.absoluteFilePath())
+        nearest.setFile(nearest.absolutePath());
+    return nearest.isDir() && nearest.isWritable();
 }
 
 bool IsExistingSavedGame(const QString& path) {
@@ -117,10 +123,12 @@ void TZelMainForm::PrepareOpenDialog(int kind) {
 }
 
 void TZelMainForm::PrepareSaveDialog(int kind) {
-    if (kind == 2)
-        SFD_SaveFile = {DynamicText(26), DynamicText(18) + QStringLiteral(".mzt"), reposDir_,
+    if (kind == 2) {
+        // A new mosaic cannot go where the player may not write; the Documents folder can take it.
+        const QString folder = CanHoldNewFiles(reposDir_) ? reposDir_ : DocumentsFolder();
+        SFD_SaveFile = {DynamicText(26), DynamicText(18) + QStringLiteral(".mzt"), folder,
                         DynamicText(25) + QStringLiteral(".mzt"), "mzt"};
-    else if (kind == 3)
+    } else if (kind == 3)
         SFD_SaveFile = {DynamicText(20), DynamicText(21) + QStringLiteral(".smg"), savedDir_,
                         ProposedSavedGameName(), "smg"};
 }
@@ -205,11 +213,11 @@ void TZelMainForm::OpenGameFile(const QString& path) {
     const QFileInfo file(path);
     const QString extension = Extension(path).toLower();
     if (extension == QLatin1String(".mzt")) {
-        SetReposDir(WithSeparator(file.absolutePath()));
+        SetReposDir(WithTrailingSeparator(file.absolutePath()));
         ProgramData->MosaicFileName = file.fileName();
         OpenGame(QString());
     } else if (extension == QLatin1String(".smg")) {
-        SetSavedDir(WithSeparator(file.absolutePath()));
+        SetSavedDir(WithTrailingSeparator(file.absolutePath()));
         const WaitCursor waiting;
         OpenGame(file.absoluteFilePath());
     }
@@ -218,7 +226,7 @@ void TZelMainForm::OpenGameFile(const QString& path) {
 QString TZelMainForm::SourcePackagePath() const {
     const QString loaded = extractor_->LoadedPath();
     return QDir::toNativeSeparators(
-        loaded.isEmpty() ? WithSeparator(reposDir_) + ProgramData->MosaicFileName : loaded);
+        loaded.isEmpty() ? WithTrailingSeparator(reposDir_) + ProgramData->MosaicFileName : loaded);
 }
 
 bool TZelMainForm::SaveGameTo(const QString& filePath) {
@@ -262,7 +270,7 @@ void TZelMainForm::A_SaveGameAsExecute() {
         return;
     }
     const QFileInfo file(path);
-    SetSavedDir(WithSeparator(file.absolutePath()));
+    SetSavedDir(WithTrailingSeparator(file.absolutePath()));
     // The new file heads the recent list only once it holds the game.
     if (HasGame() && SaveGameTo(file.absoluteFilePath())) {
         ProgramData->SetLastFile(file.absoluteFilePath());
@@ -394,7 +402,7 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
         }
     }
 
-    const QString packagePath = WithSeparator(folder) + ProgramData->MosaicFileName;
+    const QString packagePath = WithTrailingSeparator(folder) + ProgramData->MosaicFileName;
     if (!extractor_->SetSource(packagePath))
         return;
     try {

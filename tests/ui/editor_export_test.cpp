@@ -6,6 +6,7 @@
 #include "lang/dynamic_text.h"
 #include "net/t_image.h"
 #include "platform/code_page.h"
+#include "platform/standard_folders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,6 +201,21 @@ TEST_F(EditorExport, FolderThatCannotTakeThePackageIsReported) {
     EXPECT_TRUE(QFileInfo(session.Path(QStringLiteral("blocker"))).isFile());
     EXPECT_TRUE(QDir(session.Path(QStringLiteral("taken/sea.mzt"))).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(EditorExport, AMosaicFolderThePlayerCannotWriteToIsNotProposed) {
+    // As the bundled mosaics' folder of an installation: it opens games but takes no new ones.
+    TemporarySession::WriteFile(session.Path(QStringLiteral("blocker")), "a file, not a folder");
+    window->SetReposDir(session.Path(QStringLiteral("blocker/mosaics/")));
+    openPicture(writePicture(QStringLiteral("a.bmp"), PatternPicture({200, 150}), "bmp"));
+    fixNetAt({10, 10});
+    exportAs(QString());
+    EXPECT_EQ(dialogs.fileRequests.last().folder, DocumentsFolder());
+
+    // A folder still to be made is fine: the export makes it.
+    window->SetReposDir(session.Path(QStringLiteral("new/mosaics/")));
+    exportAs(QString());
+    EXPECT_EQ(dialogs.fileRequests.last().folder, session.Path(QStringLiteral("new/mosaics/")));
 }
 
 } // namespace
