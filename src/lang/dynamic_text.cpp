@@ -1,6 +1,6 @@
 #include "lang/dynamic_text.h"
 
-#include "lang/builtin_texts.h"
+#include "resources/builtin_texts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The main window's components, made once by the constructor under their component names.
 #include "net/t_image.h"
 #include "ui/zel_main_form.h"
-#include "ui/zellora_pictures.h"
+#include "resources/zellora_pictures.h"
 
 #include <QAction>
 #include <QLabel>

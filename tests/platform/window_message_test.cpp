@@ -1,4 +1,4 @@
-#include "lang/builtin_texts.h"
+#include "resources/builtin_texts.h"
 #include "platform/dialogs.h"
 #include "platform/window_message.h"
 #include "support/message_recorder.h"

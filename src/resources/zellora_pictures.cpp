@@ -1,4 +1,4 @@
-#include "ui/zellora_pictures.h"
+#include "resources/zellora_pictures.h"
 
 #include <QColor>
 #include <QPainter>

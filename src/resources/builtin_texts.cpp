@@ -1,4 +1,4 @@
-#include "lang/builtin_texts.h"
+#include "resources/builtin_texts.h"
 
 QStringList BuiltinDynamicTexts() {
     // Entries that no code reads (1 to 11, 30 to 33, 37) are kept empty.
