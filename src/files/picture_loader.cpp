@@ -49,20 +49,20 @@ QImage ReadPictureWithQt(QIODevice& device, const char* format, QString* error) 
 
 namespace {
 
-QImage readJpegFile(QFile& file, QString* error) {
-    // The whole file goes into memory for libjpeg: no larger than the pixels it may give.
+// The whole file goes into memory for our own decoders: no larger than the pixels it may give.
+QByteArray readWholeFile(QFile& file, QString* error) {
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
     if (limitBytes > 0 && file.size() > limitBytes) {
         *error = QStringLiteral("The file is larger than the allocation limit of %1 MB.")
                      .arg(QImageReader::allocationLimit());
-        return QImage();
+        return QByteArray();
     }
     const QByteArray data = file.readAll();
     if (data.size() != file.size()) {
         *error = file.errorString();
-        return QImage();
+        return QByteArray();
     }
-    return DecodeJpeg(data, error);
+    return data;
 }
 
 } // namespace
@@ -73,14 +73,16 @@ LoadedPicture LoadPicture(const QString& path) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : fileName.mid(dot).toLower();
 
+    // Bitmaps go through our own reader too: Qt's leaves the rows of a cut-off file as
+    // uninitialised memory, which would end up in the tiles.
+    const bool bmp = extension == QLatin1String(".bmp");
+    const bool jpeg = extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
     const char* qtFormat = nullptr;
-    if (extension == QLatin1String(".bmp"))
-        qtFormat = "bmp";
-    else if (extension == QLatin1String(".png"))
+    if (extension == QLatin1String(".png"))
         qtFormat = "png";
     else if (extension == QLatin1String(".gif"))
         qtFormat = "gif";
-    else if (extension != QLatin1String(".jpg") && extension != QLatin1String(".jpeg")) {
+    else if (!bmp && !jpeg) {
         result.unknownExtension = true;
         return result;
     }
@@ -90,7 +92,12 @@ LoadedPicture LoadPicture(const QString& path) {
         result.error = file.errorString();
         return result;
     }
-    result.image = qtFormat ? ReadPictureWithQt(file, qtFormat, &result.error)
-                            : readJpegFile(file, &result.error);
+    if (qtFormat) {
+        result.image = ReadPictureWithQt(file, qtFormat, &result.error);
+        return result;
+    }
+    const QByteArray data = readWholeFile(file, &result.error);
+    if (result.error.isEmpty())
+        result.image = bmp ? DecodeBmp(data, &result.error) : DecodeJpeg(data, &result.error);
     return result;
 }

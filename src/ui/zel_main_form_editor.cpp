@@ -8,6 +8,7 @@
 #include "net/net_cells.h"
 #include "net/t_image.h"
 #include "net/t_my_bevel.h"
+#include "platform/standard_folders.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -73,12 +74,6 @@ QIcon ShapeIcon() {
     painter.setBrush(QColor(250, 200, 60));
     painter.drawRect(QRectF(8.5, 9.5, 13, 13));
     return QIcon(QPixmap::fromImage(image));
-}
-
-// The file's folder with a trailing separator, as the program keeps its folders.
-QString FolderOf(const QFileInfo& file) {
-    const QString folder = file.absolutePath();
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 } // namespace
@@ -191,7 +186,7 @@ void TZelMainForm::A_OpenImgFileExecute() {
         Splash_Img2->setPicture(loaded.image);
         userPicture_ = true;
     }
-    SetImgDir(FolderOf(file));
+    SetImgDir(WithTrailingSeparator(file.absolutePath()));
 
     const QSize picture = Splash_Img2->picture().size();
     const QSize screen = ScreenSize();
@@ -487,7 +482,7 @@ void TZelMainForm::A_TransformImgExecute() {
     if (chosen.isEmpty())
         return;
     const QFileInfo file(chosen);
-    SetReposDir(FolderOf(file));
+    SetReposDir(WithTrailingSeparator(file.absolutePath()));
     ProgramData->MosaicFileName = file.fileName();
     Splash_Img2->setTransparent(false);
 

@@ -112,6 +112,8 @@ TEST_F(PictureLoaderTest, ContentOfAnotherFormatFailsWithTheDecodersText) {
         save("photo.gif", EncodeBmp(small)),
         save("photo.bmp", png(small)),
         save("huge.png", huge),
+        // Cut short: the missing rows must not come out as whatever memory held.
+        save("cut.bmp", EncodeBmp(photo()).first(54 + 3000 * 300)),
         dir.filePath("missing.png"),
     };
     for (const QString& path : paths) {
