@@ -97,6 +97,23 @@ TEST_F(Gestures, GroupsThatMayNotMoveReturnUnchanged) {
     ExpectConsistent();
 }
 
+TEST_F(Gestures, AnUnselectedTileDraggedBesideASelectionMovesAlone) {
+    Build();
+    ShiftSelect({Tile(0, 0), Tile(1, 0)});
+    // Pressed with Shift held, Shift let go during the drag: the tile was dragged alone, and
+    // alone it is dropped; the selection stays where it is.
+    TMyBitBtn* tile = Tile(2, 2);
+    QTest::mousePress(tile, Qt::LeftButton, Qt::ShiftModifier, kGrip);
+    QTest::mouseMove(tile, kGrip + QPoint(90, 0));
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, kGrip + QPoint(90, 0));
+    EXPECT_EQ(PlaceOf(tile), std::pair(3, 2));
+    EXPECT_EQ(PlaceOf(Tile(3, 2)), std::pair(2, 2));
+    EXPECT_EQ(PlaceOf(Tile(0, 0)), std::pair(0, 0));
+    EXPECT_EQ(PlaceOf(Tile(1, 0)), std::pair(1, 0));
+    EXPECT_EQ(desk->TileSelection->Count(), 2);
+    ExpectConsistent();
+}
+
 TEST_F(Gestures, ShiftClickTogglesTilesAndWholeFigures) {
     Build();
     TMyBitBtn* tile = Tile(1, 1);
