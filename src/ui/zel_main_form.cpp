@@ -184,15 +184,15 @@ void TZelMainForm::ApplySettingsToActions() {
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
-    // A game being opened or saved is in the middle of its work: the window closes once it is
-    // done.
-    if (busy_) {
-        closeWaiting_ = true;
+    // A second request (the session ending while the save query is open) waits for the answer.
+    if (closeQueryOpen_) {
         event->ignore();
         return;
     }
-    // A second request (the session ending while the save query is open) waits for the answer.
-    if (closeQueryOpen_) {
+    // A game being opened or saved, or a flow waiting for the player's answer, is in the middle
+    // of its work: the window closes once it is done.
+    if (busy_ || gameFlows_ > 0) {
+        closeWaiting_ = true;
         event->ignore();
         return;
     }
@@ -499,8 +499,9 @@ void TZelMainForm::WMProgress(qint64 total, qint64 step) {
 }
 
 void TZelMainForm::WMOpenFileRequest() {
-    // Opening a game now would pull the board from under the one being built or saved.
-    if (busy_) {
+    // Opening a game now would pull the board from under the one being built or saved, or
+    // from under the flow whose question is open.
+    if (busy_ || gameFlows_ > 0) {
         openRequestWaiting_ = true;
         return;
     }

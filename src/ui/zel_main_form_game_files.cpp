@@ -174,6 +174,7 @@ void TZelMainForm::A_ContinueLastGameUpdate() {
 bool TZelMainForm::QuerySaveGame() {
     if (!HasGame() || !board_->Modified)
         return true;
+    const GameFlow flow(*this);
     const int answer = Dialogs::Current().MessageBox(
         DynamicText(27), DynamicText(28), Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes) {
@@ -200,6 +201,7 @@ void TZelMainForm::A_LoadGameExecute() {
 }
 
 void TZelMainForm::ChooseAndOpen(int dialogKind, const QString& extension) {
+    const GameFlow flow(*this);
     if (!QuerySaveGame())
         return;
     PrepareOpenDialog(dialogKind);
@@ -253,6 +255,7 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
 }
 
 void TZelMainForm::A_SaveGameExecute() {
+    const GameFlow flow(*this);
     const QString head = ProgramData->GetLastFile();
     if (!IsExistingSavedGame(head)) {
         A_SaveGameAsExecute();
@@ -263,6 +266,7 @@ void TZelMainForm::A_SaveGameExecute() {
 }
 
 void TZelMainForm::A_SaveGameAsExecute() {
+    const GameFlow flow(*this);
     PrepareSaveDialog(3);
     const QString path = Dialogs::Current().SaveFileName(SFD_SaveFile);
     if (path.isEmpty()) {
@@ -313,6 +317,7 @@ void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
         path = ProgramData->RecentFiles->Item(item->data().toInt() - 1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    const GameFlow flow(*this);
     if (!QuerySaveGame())
         return;
     OpenGameFile(path);
@@ -359,6 +364,12 @@ bool TZelMainForm::BeginBusy() {
 
 void TZelMainForm::EndBusy() {
     busy_ = false;
+    ReplayWaitingRequests();
+}
+
+void TZelMainForm::ReplayWaitingRequests() {
+    if (busy_ || gameFlows_ > 0)
+        return;
     if (openRequestWaiting_) {
         openRequestWaiting_ = false;
         PostWindowMessage(this, WM_OPEN_FILE_REQUEST);

@@ -325,3 +325,39 @@ TEST_F(GameFiles, AFileHandedOverWhileAGameOpensOpensAfterIt) {
     EXPECT_EQ(data->RecentFiles->Item(1), first);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
+
+TEST_F(GameFiles, AFileHandedOverWhileTheWindowAsksOpensAfterTheAnswer) {
+    OpenWindow();
+    const QString chosen = WritePackage(QStringLiteral("chosen.mzt"));
+    const QString handed = WritePackage(QStringLiteral("handed.mzt"), {3, 3, 90, 60});
+    const QString damaged = data->Path_to_repos + QStringLiteral("damaged.mzt");
+    TemporarySession::WriteFile(damaged, "not a mosaic");
+    for (const QString& handOver : {handed, damaged}) {
+        NewGame(WritePackage(QStringLiteral("first.mzt")));
+        Drag(TileIn(0, 0), QPoint(0, 65));
+        ASSERT_TRUE(Board()->Modified);
+        dialogs.messages.clear();
+        // The hand-off arrives while the save query of "Новая игра" is open.
+        dialogs.whileOpen = [&] {
+            UREGistrySimple(QStringLiteral("OpenFileRequestName"), KEY_WRITE, HKEY_CURRENT_USER)
+                .WriteText(handOver);
+            PostWindowMessage(window.get(), WM_OPEN_FILE_REQUEST);
+            RunFor(50);
+        };
+        dialogs.answers = {Dialogs::No};
+        NewGame(chosen);
+        // The answer was about the first game; the chosen one opens, then the handed one.
+        ASSERT_TRUE(RunUntil([&] { return data->RecentFiles->Item(0) == handOver; }))
+            << handOver.toStdString();
+        EXPECT_EQ(data->RecentFiles->Item(1), chosen);
+        if (handOver == handed) {
+            ASSERT_TRUE(RunUntil([&] { return window->HasGame(); }));
+            EXPECT_EQ(Board()->Tiles.size(), 9u);
+            ExpectEveryTileInACell();
+            EXPECT_EQ(dialogs.messages.size(), 1);
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return dialogs.messages.size() == 2; }));
+            EXPECT_FALSE(window->HasGame());
+        }
+    }
+}
