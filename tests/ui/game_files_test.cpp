@@ -361,3 +361,15 @@ TEST_F(GameFiles, AFileHandedOverWhileTheWindowAsksOpensAfterTheAnswer) {
         }
     }
 }
+
+TEST_F(GameFiles, ACloseArrivingWhileTheOpenDialogIsUpWaitsForTheGameToOpen) {
+    OpenWindow();
+    const QString chosen = WritePackage(QStringLiteral("chosen.mzt"));
+    dialogs.whileOpen = [&] {
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+    };
+    NewGame(chosen);
+    EXPECT_TRUE(window->HasGame());
+    EXPECT_TRUE(RunUntil([&] { return !window->isVisible(); }));
+}
