@@ -155,6 +155,9 @@ protected:
     void DestroyContent();
 
 private:
+    // Ends a drag or a sticky pick-up when the board is laid out anew: the held tile has been
+    // put into a cell and must not follow the pointer away from it.
+    void LetGoOfHeldTile();
     // Puts the tile into the first board cell without an occupant, column by column.
     void PutIntoFirstEmptyCell(TMyBitBtn* tile);
     // Gives every tile without a cell a board cell and shows every tile (end of a load).

@@ -35,6 +35,14 @@ void GameDesk::RestorePointer() {
     }
 }
 
+void GameDesk::LetGoOfHeldTile() {
+    if (HeldTile == nullptr)
+        return;
+    HeldTile->Stuck = false;
+    HeldTile = nullptr;
+    RestorePointer();
+}
+
 bool GameDesk::AllAnchorsOnBoard() const {
     const auto& tiles = TileSelection->Tiles;
     return !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [this](TMyBitBtn* tile) {

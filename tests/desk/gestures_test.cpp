@@ -286,6 +286,28 @@ TEST_F(Gestures, StickyModePicksUpAndDropsWithClicks) {
     ExpectConsistent();
 }
 
+TEST_F(Gestures, AStuckTileIsLetGoWhenTheBoardIsLaidOutAnew) {
+    for (const bool reset : {true, false}) {
+        Build();
+        desk->StickMode = true;
+        TMyBitBtn* tile = Tile(1, 1);
+        Click(tile);
+        HoverBy(tile, QPoint(30, 5));
+        ASSERT_EQ(desk->HeldTile, tile);
+        if (reset)
+            desk->ResetGame();
+        else
+            desk->Arrange(); // after a resize
+        // The tile sits in its cell and no longer follows the pointer.
+        EXPECT_EQ(desk->HeldTile, nullptr) << reset;
+        EXPECT_FALSE(tile->Stuck) << reset;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << reset;
+        HoverBy(tile, QPoint(30, 5));
+        ExpectConsistent();
+        desk.reset();
+    }
+}
+
 TEST_F(Gestures, APressBesideTheTilesClearsTheSelection) {
     Build();
     ShiftSelect({Tile(0, 0), Tile(1, 1)});
