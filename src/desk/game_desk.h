@@ -104,6 +104,10 @@ public:
     void TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                 QPoint local);
     bool CheckGroupDrop(const TMyBitBtn* leading) const;
+    // Ends a drag or a sticky pick-up that cannot go on (the board is laid out anew, another
+    // tile is pressed): the held tile, with the selection it drags, goes back to its cell and
+    // no longer follows the pointer.
+    void LetGoOfHeldTile();
     bool AllAnchorsOnBoard() const;
 
     // --- the board's half of the figure messages (game_desk_figures.cpp); the main window
@@ -155,9 +159,6 @@ protected:
     void DestroyContent();
 
 private:
-    // Ends a drag or a sticky pick-up when the board is laid out anew: the held tile has been
-    // put into a cell and must not follow the pointer away from it.
-    void LetGoOfHeldTile();
     // Puts the tile into the first board cell without an occupant, column by column.
     void PutIntoFirstEmptyCell(TMyBitBtn* tile);
     // Gives every tile without a cell a board cell and shows every tile (end of a load).

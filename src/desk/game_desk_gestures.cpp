@@ -38,6 +38,7 @@ void GameDesk::RestorePointer() {
 void GameDesk::LetGoOfHeldTile() {
     if (HeldTile == nullptr)
         return;
+    ReturnTiles(HeldTile);
     HeldTile->Stuck = false;
     HeldTile = nullptr;
     RestorePointer();

@@ -286,24 +286,33 @@ TEST_F(Gestures, StickyModePicksUpAndDropsWithClicks) {
     ExpectConsistent();
 }
 
-TEST_F(Gestures, AStuckTileIsLetGoWhenTheBoardIsLaidOutAnew) {
-    for (const bool reset : {true, false}) {
+TEST_F(Gestures, AStuckTileIsLetGoWhenItsDragCannotGoOn) {
+    enum class Then { Reset, Relayout, PressAnother };
+    for (const Then then : {Then::Reset, Then::Relayout, Then::PressAnother}) {
         Build();
         desk->StickMode = true;
         TMyBitBtn* tile = Tile(1, 1);
         Click(tile);
         HoverBy(tile, QPoint(30, 5));
         ASSERT_EQ(desk->HeldTile, tile);
-        if (reset)
+        if (then == Then::Reset)
             desk->ResetGame();
-        else
+        else if (then == Then::Relayout)
             desk->Arrange(); // after a resize
+        else // a tile brought above the stuck one (a figure pointed at) takes the press
+            Click(Tile(3, 3));
         // The tile sits in its cell and no longer follows the pointer.
-        EXPECT_EQ(desk->HeldTile, nullptr) << reset;
-        EXPECT_FALSE(tile->Stuck) << reset;
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << reset;
-        HoverBy(tile, QPoint(30, 5));
-        ExpectConsistent();
+        const int c = static_cast<int>(then);
+        EXPECT_NE(desk->HeldTile, tile) << c;
+        EXPECT_FALSE(tile->Stuck) << c;
+        if (then != Then::PressAnother) {
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c;
+            HoverBy(tile, QPoint(30, 5));
+            ExpectConsistent();
+        } else {
+            EXPECT_EQ(tile->pos(), QPoint(tile->Cell->Left, tile->Cell->Top));
+            EXPECT_EQ(desk->HeldTile, Tile(3, 3));
+        }
         desk.reset();
     }
 }
