@@ -283,11 +283,12 @@ void TZelMainForm::ApplicationEvents1Idle() {
 void TZelMainForm::SteadyIdleStep() {
     if (!HasGame())
         return;
+    // The marker ends the caption: a file name may hold " *" itself.
     const QString caption = windowTitle();
-    if (board_->Modified && !caption.contains(kChangeMarker))
+    if (board_->Modified && !caption.endsWith(kChangeMarker))
         setWindowTitle(caption + kChangeMarker);
-    else if (!board_->Modified && caption.contains(kChangeMarker))
-        setWindowTitle(QString(caption).remove(kChangeMarker, Qt::CaseInsensitive));
+    else if (!board_->Modified && caption.endsWith(kChangeMarker))
+        setWindowTitle(caption.chopped(kChangeMarker.size()));
     if (board_->IsComplete() && board_->Modified) {
         board_->RecountCorrect();
         if (board_->IsComplete())
