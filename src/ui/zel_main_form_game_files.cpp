@@ -4,7 +4,6 @@
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
-#include "desk/selection.h"
 #include "files/description.h"
 #include "files/extractor.h"
 #include "files/zip_file.h"
@@ -296,16 +295,12 @@ void TZelMainForm::ToolButton1Click() {
 void TZelMainForm::A_ResetGameExecute() {
     if (!HasGame() || !BeginBusy())
         return;
-    if (board_->PictoPairs->Count() > 0) {
-        board_->ReplacePictograms();
-        board_->TileSelection->Clear();
-        board_->TileSelection->Recompute();
+    const bool hadFigures = board_->PictoPairs->Count() > 0;
+    board_->ResetGame();
+    if (hadFigures) {
         UpdateFiguresButton();
         ProcessPendingMessages();
     }
-    board_->Shuffle();
-    board_->RecountCorrect();
-    board_->Modified = false;
     EndBusy();
 }
 
