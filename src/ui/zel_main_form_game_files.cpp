@@ -390,7 +390,12 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
 
     if (!savedGamePath.isEmpty()) {
         IniFile ini;
-        ini.Load(savedGamePath);
+        // A file that cannot be read is no game of the last mosaic (what a saved game without
+        // a package means): the player is told.
+        if (!ini.Load(savedGamePath)) {
+            ShowMessage(savedGamePath, DynamicText(14));
+            return;
+        }
         const QString preSets = QStringLiteral("PreSets");
         const QString source = ExistingPath(ini.ReadString(preSets, QStringLiteral("SrcFile")));
         if (!source.isEmpty() && QFileInfo(source).isFile()) {

@@ -266,6 +266,9 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
                                 "[PreSets]\r\nSrcFile=" + gonePackage.toUtf8() + "\r\n");
     TemporarySession::WriteFile(badSaved, "[PreSets]\r\nSrcFile=" + package.toUtf8() +
                                               "\r\n[Main]\r\nGameBut_0_0=2_x\r\n");
+    // Larger than any saved game: it cannot be read, which is not a game without a package.
+    const QString unreadable = data->Path_to_saved + QStringLiteral("unreadable.smg");
+    TemporarySession::WriteFile(unreadable, QByteArray(IniFile::kMaxFileSize + 1, ';'));
     PackageSpec noFirstTile;
     noFirstTile.withoutTiles = {{0, 0}};
     PackageSpec noSize;
@@ -280,6 +283,7 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
         {data->Path_to_saved + QStringLiteral("missing.smg"), QStringLiteral("Файл не обнаружен"),
          gonePackage},
         {badSaved, QStringLiteral("Файл не может быть прочитан"), badSaved},
+        {unreadable, QStringLiteral("Файл не может быть прочитан"), unreadable},
         {WritePackage(QStringLiteral("huge.mzt"), huge), QStringLiteral("Размер слишком велик"),
          QStringLiteral("Размер мозаики превышает текущее разрешение экрана")},
         {WritePackage(QStringLiteral("first.mzt"), noFirstTile),
