@@ -460,7 +460,10 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
     if (savedGeometry) {
         MakeWindowNormal();
         PageControl1->setVisible(false);
-        move(savedGeometry->topLeft());
+        // A place on a screen that is not there any more (a second monitor) would put the
+        // window out of reach: it then stays where it is.
+        if (QGuiApplication::screenAt(savedGeometry->center()) != nullptr)
+            move(savedGeometry->topLeft());
         resize(savedGeometry->size());
         PageControl1->setVisible(true);
         board_->TilesHidden = true;

@@ -163,6 +163,16 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: back.smg"));
     EXPECT_EQ(data->GetLastFile(), saved);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Saved on a screen this desktop does not have: the window stays where it can be reached.
+    ini.WriteInteger(QStringLiteral("PreSets"), QStringLiteral("Left"), -5000);
+    ini.WriteInteger(QStringLiteral("PreSets"), QStringLiteral("Top"), 4000);
+    ASSERT_TRUE(ini.Save(saved));
+    dialogs.fileNames << saved;
+    Action(QStringLiteral("A_LoadGame"))->trigger();
+    ASSERT_TRUE(window->HasGame());
+    EXPECT_EQ(window->pos(), QPoint(40, 30));
+    EXPECT_EQ(CellsOfTiles(Board()), cells);
 }
 
 TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
