@@ -64,6 +64,10 @@ void BoardInput::MouseDown(QWidget* sender, Qt::MouseButton button, Qt::Keyboard
     if (tile == nullptr)
         return;
     tile->raise();
+    // A tile picked up in sticky mode and left under another one that came to the front
+    // (a figure selected from its pictogram) goes back before the pressed tile is held.
+    if (desk_.HeldTile != tile)
+        desk_.LetGoOfHeldTile();
     desk_.HeldTile = tile;
     desk_.TileDown(tile, button, modifiers);
 }

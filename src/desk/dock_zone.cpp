@@ -3,6 +3,7 @@
 #include "desk/t_my_bit_btn.h"
 #include "net/t_my_bevel.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 DockZone::DockZone(int columns, int rows, TMyBevel* frame)
@@ -43,19 +44,16 @@ void DockZone::LayoutDock(int w, int h, const QRect& board) {
 }
 
 void DockZone::MarkBlockedCells(const std::vector<TMyBitBtn*>& boardTiles) {
-    for (const auto& cell : Cells) {
-        cell->Taken = cell->Occupant != nullptr;
-        if (cell->Taken)
-            continue;
-        for (const TMyBitBtn* tile : boardTiles) {
-            const TGameCell* home = tile->HomeCell;
-            if (home != nullptr && std::abs(cell->Left - home->Left) <= CellWidth &&
-                std::abs(cell->Top - home->Top) <= CellHeight) {
-                cell->Taken = true;
-                break;
-            }
-        }
-    }
+    for (const auto& cell : Cells)
+        cell->Taken = cell->Occupant != nullptr || LiesByBoard(*cell, boardTiles);
+}
+
+bool DockZone::LiesByBoard(const TGameCell& cell, const std::vector<TMyBitBtn*>& boardTiles) const {
+    return std::any_of(boardTiles.begin(), boardTiles.end(), [&](const TMyBitBtn* tile) {
+        const TGameCell* home = tile->HomeCell;
+        return home != nullptr && std::abs(cell.Left - home->Left) <= CellWidth &&
+               std::abs(cell.Top - home->Top) <= CellHeight;
+    });
 }
 
 bool DockZone::HasFreeCell() const {

@@ -17,6 +17,8 @@ public:
     void LayoutDock(int w, int h, const QRect& board);
     // Recomputes every Taken: occupied, or within one cell of a board tile's home cell.
     void MarkBlockedCells(const std::vector<TMyBitBtn*>& boardTiles);
+    // The cell lies within one cell of a board tile's home cell: it never holds a tile.
+    bool LiesByBoard(const TGameCell& cell, const std::vector<TMyBitBtn*>& boardTiles) const;
     bool HasFreeCell() const;
     // Full hides the frame; not full shows it.
     void SetFull(bool full);

@@ -104,6 +104,10 @@ public:
     void TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                 QPoint local);
     bool CheckGroupDrop(const TMyBitBtn* leading) const;
+    // Ends a drag or a sticky pick-up that cannot go on (the board is laid out anew, another
+    // tile is pressed): the held tile, with the selection it drags, goes back to its cell and
+    // no longer follows the pointer.
+    void LetGoOfHeldTile();
     bool AllAnchorsOnBoard() const;
 
     // --- the board's half of the figure messages (game_desk_figures.cpp); the main window

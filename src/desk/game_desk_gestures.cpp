@@ -35,6 +35,15 @@ void GameDesk::RestorePointer() {
     }
 }
 
+void GameDesk::LetGoOfHeldTile() {
+    if (HeldTile == nullptr)
+        return;
+    ReturnTiles(HeldTile);
+    HeldTile->Stuck = false;
+    HeldTile = nullptr;
+    RestorePointer();
+}
+
 bool GameDesk::AllAnchorsOnBoard() const {
     const auto& tiles = TileSelection->Tiles;
     return !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [this](TMyBitBtn* tile) {
@@ -210,7 +219,9 @@ void GameDesk::TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModif
     if (tile != HeldTile)
         return;
     HeldTile = nullptr;
-    const int selected = TileSelection->Count();
+    // A tile that was not selected moved alone (pressed with Shift, which was let go before
+    // the release), and alone it is dropped.
+    const int selected = tile->Selected ? TileSelection->Count() : 0;
     if (selected > 0 && !TileSelection->UniformDock) {
         ReturnSelection();
         return;

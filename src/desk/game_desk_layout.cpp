@@ -14,6 +14,7 @@
 void GameDesk::Arrange() {
     if (Tiles.empty() || BoardPanel.isNull())
         return;
+    LetGoOfHeldTile();
     const QPoint oldOrigin = BoardRect.topLeft();
     BoardRect.moveTo((BoardPanel->width() - BoardRect.width()) / 2,
                      (BoardPanel->height() - BoardRect.height()) / 2);
@@ -86,6 +87,7 @@ void GameDesk::Shuffle() {
     const int count = Columns * Rows;
     if (count <= 0 || static_cast<int>(Tiles.size()) != count)
         return;
+    LetGoOfHeldTile();
     if (ShuffleOnLayout) {
         ShuffleOnLayout = false;
     } else {

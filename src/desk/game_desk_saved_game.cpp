@@ -170,15 +170,26 @@ bool GameDesk::LoadGame(const QString& filePath) {
         progress.Step();
     }
 
+    // Dock places belong to the window size the game was saved at: a tile whose place this
+    // dock does not have, or has by the board, is parked again once every tile is in.
+    std::vector<TMyBitBtn*> toPark;
     for (const auto& [key, value] : ini.Entries(kDock)) {
         TMyBitBtn* tile = FindTile(key);
         const auto place = ParsePlace(value);
-        TGameCell* cell = place ? Dock->CellAt(place->column, place->row) : nullptr;
-        if (tile == nullptr || cell == nullptr)
+        if (tile == nullptr || !place)
             return false;
         if (tile->Docked)
             Dock->UnparkTile(tile);
         tile->AssignCell(nullptr);
+        // Docked tiles belong to no figure.
+        ForgetFigureEntry(figureEntries, tile);
+        tile->setVisible(true);
+        progress.Step();
+        TGameCell* cell = Dock->CellAt(place->column, place->row);
+        if (cell == nullptr || Dock->LiesByBoard(*cell, Tiles)) {
+            toPark.push_back(tile);
+            continue;
+        }
         if (TMyBitBtn* earlier = cell->Occupant) {
             earlier->Cell = nullptr;
             earlier->Docked = false;
@@ -188,10 +199,6 @@ bool GameDesk::LoadGame(const QString& filePath) {
         cell->SetTile(tile);
         tile->Cell = cell;
         tile->MoveToCell();
-        // Docked tiles belong to no figure.
-        ForgetFigureEntry(figureEntries, tile);
-        tile->setVisible(true);
-        progress.Step();
     }
 
     // Figures come back in ascending order of their numbers, each with its own number.
@@ -211,6 +218,9 @@ bool GameDesk::LoadGame(const QString& filePath) {
     TileSelection->Recompute();
 
     Dock->MarkBlockedCells(Tiles);
+    for (TMyBitBtn* tile : toPark)
+        if (tile->Cell == nullptr && !Dock->Full)
+            Dock->ParkTile(tile);
     SettleTiles();
     RecountCorrect();
     return true;

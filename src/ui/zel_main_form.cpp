@@ -184,15 +184,15 @@ void TZelMainForm::ApplySettingsToActions() {
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
-    // A game being opened or saved is in the middle of its work: the window closes once it is
-    // done.
-    if (busy_) {
-        closeWaiting_ = true;
+    // A second request (the session ending while the save query is open) waits for the answer.
+    if (closeQueryOpen_) {
         event->ignore();
         return;
     }
-    // A second request (the session ending while the save query is open) waits for the answer.
-    if (closeQueryOpen_) {
+    // A game being opened or saved, or a flow waiting for the player's answer, is in the middle
+    // of its work: the window closes once it is done.
+    if (busy_ || gameFlows_ > 0) {
+        closeWaiting_ = true;
         event->ignore();
         return;
     }
@@ -283,11 +283,12 @@ void TZelMainForm::ApplicationEvents1Idle() {
 void TZelMainForm::SteadyIdleStep() {
     if (!HasGame())
         return;
+    // The marker ends the caption: a file name may hold " *" itself.
     const QString caption = windowTitle();
-    if (board_->Modified && !caption.contains(kChangeMarker))
+    if (board_->Modified && !caption.endsWith(kChangeMarker))
         setWindowTitle(caption + kChangeMarker);
-    else if (!board_->Modified && caption.contains(kChangeMarker))
-        setWindowTitle(QString(caption).remove(kChangeMarker, Qt::CaseInsensitive));
+    else if (!board_->Modified && caption.endsWith(kChangeMarker))
+        setWindowTitle(caption.chopped(kChangeMarker.size()));
     if (board_->IsComplete() && board_->Modified) {
         board_->RecountCorrect();
         if (board_->IsComplete())
@@ -499,8 +500,9 @@ void TZelMainForm::WMProgress(qint64 total, qint64 step) {
 }
 
 void TZelMainForm::WMOpenFileRequest() {
-    // Opening a game now would pull the board from under the one being built or saved.
-    if (busy_) {
+    // Opening a game now would pull the board from under the one being built or saved, or
+    // from under the flow whose question is open.
+    if (busy_ || gameFlows_ > 0) {
         openRequestWaiting_ = true;
         return;
     }

@@ -143,6 +143,25 @@ private:
     // False when the window is busy already; EndBusy replays what waited meanwhile.
     bool BeginBusy();
     void EndBusy();
+    // Posts the hand-off and the close that waited, once no work or game flow is under way.
+    void ReplayWaitingRequests();
+
+    // Held by a game flow that asks the player (the save query, the file dialogs) on its way:
+    // a hand-off or a close arriving while a dialog is open waits until the flow has ended,
+    // so the flow goes on with the game its questions were about.
+    class GameFlow {
+    public:
+        explicit GameFlow(TZelMainForm& window) : window_(window) { ++window_.gameFlows_; }
+        ~GameFlow() {
+            --window_.gameFlows_;
+            window_.ReplayWaitingRequests();
+        }
+        GameFlow(const GameFlow&) = delete;
+        GameFlow& operator=(const GameFlow&) = delete;
+
+    private:
+        TZelMainForm& window_;
+    };
 
     // --- games (zel_main_form_game_files.cpp)
     void StartUpLoading();
@@ -292,6 +311,7 @@ private:
     // Opening, saving or resetting a game processes events on its way while the board is in
     // use: another opening, a hand-off or closing waits until the work is done.
     bool busy_ = false;
+    int gameFlows_ = 0; // game flows under way (GameFlow)
     // The editor: the pointer's last and current places over the picture (its coordinates),
     // the window's size when an open began, whether the window holds the pointer for the net
     // and whether the pointer is over the picture or its net.

@@ -4,7 +4,6 @@
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
-#include "desk/selection.h"
 #include "files/description.h"
 #include "files/extractor.h"
 #include "files/zip_file.h"
@@ -174,6 +173,7 @@ void TZelMainForm::A_ContinueLastGameUpdate() {
 bool TZelMainForm::QuerySaveGame() {
     if (!HasGame() || !board_->Modified)
         return true;
+    const GameFlow flow(*this);
     const int answer = Dialogs::Current().MessageBox(
         DynamicText(27), DynamicText(28), Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes) {
@@ -200,6 +200,7 @@ void TZelMainForm::A_LoadGameExecute() {
 }
 
 void TZelMainForm::ChooseAndOpen(int dialogKind, const QString& extension) {
+    const GameFlow flow(*this);
     if (!QuerySaveGame())
         return;
     PrepareOpenDialog(dialogKind);
@@ -253,6 +254,7 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
 }
 
 void TZelMainForm::A_SaveGameExecute() {
+    const GameFlow flow(*this);
     const QString head = ProgramData->GetLastFile();
     if (!IsExistingSavedGame(head)) {
         A_SaveGameAsExecute();
@@ -263,6 +265,7 @@ void TZelMainForm::A_SaveGameExecute() {
 }
 
 void TZelMainForm::A_SaveGameAsExecute() {
+    const GameFlow flow(*this);
     PrepareSaveDialog(3);
     const QString path = Dialogs::Current().SaveFileName(SFD_SaveFile);
     if (path.isEmpty()) {
@@ -292,16 +295,12 @@ void TZelMainForm::ToolButton1Click() {
 void TZelMainForm::A_ResetGameExecute() {
     if (!HasGame() || !BeginBusy())
         return;
-    if (board_->PictoPairs->Count() > 0) {
-        board_->ReplacePictograms();
-        board_->TileSelection->Clear();
-        board_->TileSelection->Recompute();
+    const bool hadFigures = board_->PictoPairs->Count() > 0;
+    board_->ResetGame();
+    if (hadFigures) {
         UpdateFiguresButton();
         ProcessPendingMessages();
     }
-    board_->Shuffle();
-    board_->RecountCorrect();
-    board_->Modified = false;
     EndBusy();
 }
 
@@ -313,6 +312,7 @@ void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
         path = ProgramData->RecentFiles->Item(item->data().toInt() - 1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    const GameFlow flow(*this);
     if (!QuerySaveGame())
         return;
     OpenGameFile(path);
@@ -359,6 +359,12 @@ bool TZelMainForm::BeginBusy() {
 
 void TZelMainForm::EndBusy() {
     busy_ = false;
+    ReplayWaitingRequests();
+}
+
+void TZelMainForm::ReplayWaitingRequests() {
+    if (busy_ || gameFlows_ > 0)
+        return;
     if (openRequestWaiting_) {
         openRequestWaiting_ = false;
         PostWindowMessage(this, WM_OPEN_FILE_REQUEST);
@@ -384,7 +390,12 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
 
     if (!savedGamePath.isEmpty()) {
         IniFile ini;
-        ini.Load(savedGamePath);
+        // A file that cannot be read is no game of the last mosaic (what a saved game without
+        // a package means): the player is told.
+        if (!ini.Load(savedGamePath)) {
+            ShowMessage(savedGamePath, DynamicText(14));
+            return;
+        }
         const QString preSets = QStringLiteral("PreSets");
         const QString source = ExistingPath(ini.ReadString(preSets, QStringLiteral("SrcFile")));
         if (!source.isEmpty() && QFileInfo(source).isFile()) {
@@ -449,7 +460,10 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
     if (savedGeometry) {
         MakeWindowNormal();
         PageControl1->setVisible(false);
-        move(savedGeometry->topLeft());
+        // A place on a screen that is not there any more (a second monitor) would put the
+        // window out of reach: it then stays where it is.
+        if (QGuiApplication::screenAt(savedGeometry->center()) != nullptr)
+            move(savedGeometry->topLeft());
         resize(savedGeometry->size());
         PageControl1->setVisible(true);
         board_->TilesHidden = true;

@@ -97,6 +97,23 @@ TEST_F(Gestures, GroupsThatMayNotMoveReturnUnchanged) {
     ExpectConsistent();
 }
 
+TEST_F(Gestures, AnUnselectedTileDraggedBesideASelectionMovesAlone) {
+    Build();
+    ShiftSelect({Tile(0, 0), Tile(1, 0)});
+    // Pressed with Shift held, Shift let go during the drag: the tile was dragged alone, and
+    // alone it is dropped; the selection stays where it is.
+    TMyBitBtn* tile = Tile(2, 2);
+    QTest::mousePress(tile, Qt::LeftButton, Qt::ShiftModifier, kGrip);
+    QTest::mouseMove(tile, kGrip + QPoint(90, 0));
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, kGrip + QPoint(90, 0));
+    EXPECT_EQ(PlaceOf(tile), std::pair(3, 2));
+    EXPECT_EQ(PlaceOf(Tile(3, 2)), std::pair(2, 2));
+    EXPECT_EQ(PlaceOf(Tile(0, 0)), std::pair(0, 0));
+    EXPECT_EQ(PlaceOf(Tile(1, 0)), std::pair(1, 0));
+    EXPECT_EQ(desk->TileSelection->Count(), 2);
+    ExpectConsistent();
+}
+
 TEST_F(Gestures, ShiftClickTogglesTilesAndWholeFigures) {
     Build();
     TMyBitBtn* tile = Tile(1, 1);
@@ -267,6 +284,37 @@ TEST_F(Gestures, StickyModePicksUpAndDropsWithClicks) {
     EXPECT_EQ(PlaceOf(tile), std::pair(2, 1));
     EXPECT_EQ(PlaceOf(Tile(2, 1)), std::pair(1, 1));
     ExpectConsistent();
+}
+
+TEST_F(Gestures, AStuckTileIsLetGoWhenItsDragCannotGoOn) {
+    enum class Then { Reset, Relayout, PressAnother };
+    for (const Then then : {Then::Reset, Then::Relayout, Then::PressAnother}) {
+        Build();
+        desk->StickMode = true;
+        TMyBitBtn* tile = Tile(1, 1);
+        Click(tile);
+        HoverBy(tile, QPoint(30, 5));
+        ASSERT_EQ(desk->HeldTile, tile);
+        if (then == Then::Reset)
+            desk->ResetGame();
+        else if (then == Then::Relayout)
+            desk->Arrange(); // after a resize
+        else // a tile brought above the stuck one (a figure pointed at) takes the press
+            Click(Tile(3, 3));
+        // The tile sits in its cell and no longer follows the pointer.
+        const int c = static_cast<int>(then);
+        EXPECT_NE(desk->HeldTile, tile) << c;
+        EXPECT_FALSE(tile->Stuck) << c;
+        if (then != Then::PressAnother) {
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c;
+            HoverBy(tile, QPoint(30, 5));
+            ExpectConsistent();
+        } else {
+            EXPECT_EQ(tile->pos(), QPoint(tile->Cell->Left, tile->Cell->Top));
+            EXPECT_EQ(desk->HeldTile, Tile(3, 3));
+        }
+        desk.reset();
+    }
 }
 
 TEST_F(Gestures, APressBesideTheTilesClearsTheSelection) {

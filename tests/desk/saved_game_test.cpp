@@ -127,7 +127,6 @@ TEST_F(SavedGame, RefusesWhatTheBoardDoesNotHave) {
         {"[Main]\r\nGameBut_0_0=1_1_\r\n", false},
         {"[Main]\r\nGameBut_0_0=99999999999_0\r\n", false},
         {"[Main]\r\nnot a tile\r\n", false},
-        {"[Dock]\r\nGameBut_0_0=99_0\r\n", false},
         {"[Main]\r\ngamebut_0_0=2_0_0\r\n", true},
         {"[Main]\r\nGameBut_0_0=1_1\r\nGameBut_0_1=1_1\r\n", true},
         {"[Main]\r\nGameBut_0_0=0_0_-4\r\n[Dock]\r\nGameBut_0_1=0_0\r\nGameBut_0_2=0_0\r\n", true},
@@ -144,6 +143,24 @@ TEST_F(SavedGame, RefusesWhatTheBoardDoesNotHave) {
         }
     }
     EXPECT_FALSE(desk->LoadGame(dir.filePath("absent.smg")));
+}
+
+TEST_F(SavedGame, DockPlacesThisDockHasNotAreFoundAgain) {
+    // Saved from a larger window: dock column 9 is not here, and dock cell (3, 3) lies over
+    // the board here. Both tiles are parked in the ring; none covers the board.
+    Build();
+    ASSERT_TRUE(WriteFileBytes(game(), "[Main]\r\nGameBut_1_0=0_0\r\nGameBut_2_2=1_0\r\n"
+                                       "[Dock]\r\nGameBut_0_0=9_0\r\nGameBut_1_1=3_3\r\n"));
+    Reopen();
+    ASSERT_TRUE(Load(game()));
+    for (const TMyBitBtn* tile : {Tile(0, 0), Tile(1, 1)}) {
+        EXPECT_TRUE(tile->Docked) << tile->objectName().toStdString();
+        EXPECT_FALSE(tile->geometry().intersects(desk->BoardRect));
+    }
+    EXPECT_EQ(Tile(1, 1)->Cell, desk->Dock->CellAt(3, 0));
+    EXPECT_EQ(Cell(2, 2)->Occupant, nullptr);
+    EXPECT_EQ(Cell(1, 1)->Occupant, nullptr);
+    ExpectConsistent();
 }
 
 TEST_F(SavedGame, RebuildsFiguresInOrderWithTheirNumbers) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // Answers the program's dialogs in tests: records every message box and returns scripted
 // answers (Ok, and the given file names) in order. Installs itself for its lifetime.
@@ -30,7 +31,12 @@ public:
     // dialog is cancelled.
     QList<int> answers;
     QStringList fileNames;
+    // Runs once while the next dialog is open, as events handled by a modal dialog's own event
+    // loop would.
+    std::function<void()> whileOpen;
 
 private:
+    void RunWhileOpen();
+
     Dialogs* previous_;
 };

@@ -115,6 +115,20 @@ TEST_F(GameFiles, AChangeIsMarkedInTheCaptionUntilTheGameIsSaved) {
               data->Path_to_repos + QStringLiteral("marker.mzt"));
 }
 
+TEST_F(GameFiles, TheChangeMarkerLeavesANameWithAStarAlone) {
+    OpenWindow();
+    NewGame(WritePackage(QStringLiteral("a *star.mzt")));
+    RunFor(50);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: a *star"));
+    Drag(TileIn(0, 0), QPoint(0, 65));
+    ASSERT_TRUE(RunUntil([&] { return window->windowTitle().endsWith(QStringLiteral("r *")); }));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: a *star *"));
+    dialogs.fileNames << data->Path_to_saved + QStringLiteral("a *star.smg");
+    Trigger(QStringLiteral("A_SaveGameAs"));
+    RunFor(50);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: a *star.smg"));
+}
+
 TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     OpenWindow();
     const QString package = WritePackage(QStringLiteral("back.mzt"));
@@ -149,6 +163,16 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: back.smg"));
     EXPECT_EQ(data->GetLastFile(), saved);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Saved on a screen this desktop does not have: the window stays where it can be reached.
+    ini.WriteInteger(QStringLiteral("PreSets"), QStringLiteral("Left"), -5000);
+    ini.WriteInteger(QStringLiteral("PreSets"), QStringLiteral("Top"), 4000);
+    ASSERT_TRUE(ini.Save(saved));
+    dialogs.fileNames << saved;
+    Action(QStringLiteral("A_LoadGame"))->trigger();
+    ASSERT_TRUE(window->HasGame());
+    EXPECT_EQ(window->pos(), QPoint(40, 30));
+    EXPECT_EQ(CellsOfTiles(Board()), cells);
 }
 
 TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
@@ -252,6 +276,9 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
                                 "[PreSets]\r\nSrcFile=" + gonePackage.toUtf8() + "\r\n");
     TemporarySession::WriteFile(badSaved, "[PreSets]\r\nSrcFile=" + package.toUtf8() +
                                               "\r\n[Main]\r\nGameBut_0_0=2_x\r\n");
+    // Larger than any saved game: it cannot be read, which is not a game without a package.
+    const QString unreadable = data->Path_to_saved + QStringLiteral("unreadable.smg");
+    TemporarySession::WriteFile(unreadable, QByteArray(IniFile::kMaxFileSize + 1, ';'));
     PackageSpec noFirstTile;
     noFirstTile.withoutTiles = {{0, 0}};
     PackageSpec noSize;
@@ -266,6 +293,7 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
         {data->Path_to_saved + QStringLiteral("missing.smg"), QStringLiteral("Файл не обнаружен"),
          gonePackage},
         {badSaved, QStringLiteral("Файл не может быть прочитан"), badSaved},
+        {unreadable, QStringLiteral("Файл не может быть прочитан"), unreadable},
         {WritePackage(QStringLiteral("huge.mzt"), huge), QStringLiteral("Размер слишком велик"),
          QStringLiteral("Размер мозаики превышает текущее разрешение экрана")},
         {WritePackage(QStringLiteral("first.mzt"), noFirstTile),
@@ -324,4 +352,52 @@ TEST_F(GameFiles, AFileHandedOverWhileAGameOpensOpensAfterIt) {
     EXPECT_EQ(data->RecentFiles->Item(0), handed);
     EXPECT_EQ(data->RecentFiles->Item(1), first);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(GameFiles, AFileHandedOverWhileTheWindowAsksOpensAfterTheAnswer) {
+    OpenWindow();
+    const QString chosen = WritePackage(QStringLiteral("chosen.mzt"));
+    const QString handed = WritePackage(QStringLiteral("handed.mzt"), {3, 3, 90, 60});
+    const QString damaged = data->Path_to_repos + QStringLiteral("damaged.mzt");
+    TemporarySession::WriteFile(damaged, "not a mosaic");
+    for (const QString& handOver : {handed, damaged}) {
+        NewGame(WritePackage(QStringLiteral("first.mzt")));
+        Drag(TileIn(0, 0), QPoint(0, 65));
+        ASSERT_TRUE(Board()->Modified);
+        dialogs.messages.clear();
+        // The hand-off arrives while the save query of "Новая игра" is open.
+        dialogs.whileOpen = [&] {
+            UREGistrySimple(QStringLiteral("OpenFileRequestName"), KEY_WRITE, HKEY_CURRENT_USER)
+                .WriteText(handOver);
+            PostWindowMessage(window.get(), WM_OPEN_FILE_REQUEST);
+            RunFor(50);
+        };
+        dialogs.answers = {Dialogs::No};
+        NewGame(chosen);
+        // The answer was about the first game; the chosen one opens, then the handed one.
+        ASSERT_TRUE(RunUntil([&] { return data->RecentFiles->Item(0) == handOver; }))
+            << handOver.toStdString();
+        EXPECT_EQ(data->RecentFiles->Item(1), chosen);
+        if (handOver == handed) {
+            ASSERT_TRUE(RunUntil([&] { return window->HasGame(); }));
+            EXPECT_EQ(Board()->Tiles.size(), 9u);
+            ExpectEveryTileInACell();
+            EXPECT_EQ(dialogs.messages.size(), 1);
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return dialogs.messages.size() == 2; }));
+            EXPECT_FALSE(window->HasGame());
+        }
+    }
+}
+
+TEST_F(GameFiles, ACloseArrivingWhileTheOpenDialogIsUpWaitsForTheGameToOpen) {
+    OpenWindow();
+    const QString chosen = WritePackage(QStringLiteral("chosen.mzt"));
+    dialogs.whileOpen = [&] {
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+    };
+    NewGame(chosen);
+    EXPECT_TRUE(window->HasGame());
+    EXPECT_TRUE(RunUntil([&] { return !window->isVisible(); }));
 }
