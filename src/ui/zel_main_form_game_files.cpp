@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr int kLargestWindowSide = 8192;
+
 // The hourglass pointer for the life of the object.
 class WaitCursor {
 public:
@@ -464,7 +466,9 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         // window out of reach: it then stays where it is.
         if (QGuiApplication::screenAt(savedGeometry->center()) != nullptr)
             move(savedGeometry->topLeft());
-        resize(savedGeometry->size());
+        // No screen is larger than 8K: a larger size comes from a damaged file and would
+        // take gigabytes for the window's picture.
+        resize(savedGeometry->size().boundedTo(QSize(kLargestWindowSide, kLargestWindowSide)));
         PageControl1->setVisible(true);
         board_->TilesHidden = true;
     }

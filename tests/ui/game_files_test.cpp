@@ -173,6 +173,18 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     ASSERT_TRUE(window->HasGame());
     EXPECT_EQ(window->pos(), QPoint(40, 30));
     EXPECT_EQ(CellsOfTiles(Board()), cells);
+
+    // A size no screen has (a damaged or hostile file) is not taken: such a window would take
+    // gigabytes of memory.
+    ini.WriteInteger(QStringLiteral("PreSets"), QStringLiteral("WindowWidth"), 1000000);
+    ini.WriteInteger(QStringLiteral("PreSets"), QStringLiteral("WindowHeight"), 20000);
+    ASSERT_TRUE(ini.Save(saved));
+    dialogs.fileNames << saved;
+    Action(QStringLiteral("A_LoadGame"))->trigger();
+    ASSERT_TRUE(window->HasGame());
+    EXPECT_LE(window->width(), 8192);
+    EXPECT_LE(window->height(), 8192);
+    EXPECT_EQ(CellsOfTiles(Board()), cells);
 }
 
 TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
