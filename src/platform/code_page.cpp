@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <optional>
@@ -26,6 +27,23 @@ std::optional<QByteArray> convert(const char* to, const char* from, const QByteA
     return output;
 }
 
+// Windows-1251 gives every byte one character, so decoding is a look-up in this table. 0x98
+// has none (iconv refuses it): it reads as the replacement character rather than losing the
+// whole text.
+const std::array<QChar, 256>& ansiCharacters() {
+    static const std::array<QChar, 256> table = [] {
+        std::array<QChar, 256> characters;
+        for (int byte = 0; byte < 256; ++byte) {
+            const auto utf8 =
+                convert("UTF-8", kAnsiCodePage, QByteArray(1, static_cast<char>(byte)));
+            const QString one = utf8 ? QString::fromUtf8(*utf8) : QString();
+            characters[byte] = one.size() == 1 ? one.at(0) : QChar(QChar::ReplacementCharacter);
+        }
+        return characters;
+    }();
+    return table;
+}
+
 } // namespace
 
 QString DecodeAnsiText(const QByteArray& bytes) {
@@ -43,16 +61,11 @@ QString DecodeAnsiText(const QByteArray& bytes) {
         }
         return text;
     }
-    // Every byte has a character in Windows-1251 except 0x98, which iconv refuses; it is
-    // taken as the replacement character rather than losing the whole text.
-    if (auto utf8 = convert("UTF-8", kAnsiCodePage, bytes))
-        return QString::fromUtf8(*utf8);
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto one = convert("UTF-8", kAnsiCodePage, QByteArray(1, byte));
-        text.append(one ? QString::fromUtf8(*one) : QString(QChar::ReplacementCharacter));
-    }
+    const std::array<QChar, 256>& table = ansiCharacters();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = table[static_cast<unsigned char>(byte)];
     return text;
 }
 

@@ -523,7 +523,9 @@ void TZelMainForm::WMOpenFileRequest() {
         raise();
         activateWindow();
     }
-    if (IsGameFile(path)) {
+    // The save query comes before the handed file heads the recent list: until then the head
+    // is the current game's own file, which "Yes" saves into.
+    if (IsGameFile(path) && QuerySaveGame()) {
         ProgramData->SetLastFile(path);
         A_ContinueLastGameExecute(nullptr);
     }

@@ -162,7 +162,8 @@ void TZelMainForm::A_ContinueLastGameUpdate() {
         const bool used = i < recent.Count();
         if (used) {
             item->setData(i + 1);
-            item->setText(recent.Item(i));
+            // A menu text takes "&" for the mark of a shortcut key; the path shows it as is.
+            item->setText(QString(recent.Item(i)).replace(QLatin1Char('&'), QLatin1String("&&")));
             item->setToolTip(recent.Item(i));
         }
         item->setVisible(used);

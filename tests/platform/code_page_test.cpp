@@ -13,6 +13,15 @@ TEST(CodePage, ReadersFollowTheByteOrderMarkElseWindows1251) {
     EXPECT_EQ(DecodeAnsiText(QByteArray("a\x98"
                                         "b")),
               QStringLiteral("a\uFFFDb"));
+    // Every other byte is one character, and writing it gives the byte back.
+    QByteArray codePage;
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != 0x98)
+            codePage.append(static_cast<char>(byte));
+    const QString decoded = DecodeAnsiText(codePage);
+    EXPECT_EQ(decoded.size(), codePage.size());
+    EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(EncodeAnsiText(decoded), codePage);
 }
 
 TEST(CodePage, WritersKeepEveryCharacter) {

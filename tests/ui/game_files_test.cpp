@@ -237,7 +237,8 @@ TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
 TEST_F(GameFiles, TheRecentListKeepsAGameOnceAndReopensItFromItsMenu) {
     OpenWindow();
     const QString a = WritePackage(QStringLiteral("a.mzt"));
-    const QString b = WritePackage(QStringLiteral("b.mzt"), {3, 3, 90, 60});
+    // An "&" in a path is shown, not taken for the mark of a shortcut key.
+    const QString b = WritePackage(QStringLiteral("b & c.mzt"), {3, 3, 90, 60});
     NewGame(a);
     NewGame(b);
     NewGame(a);
@@ -247,7 +248,8 @@ TEST_F(GameFiles, TheRecentListKeepsAGameOnceAndReopensItFromItsMenu) {
 
     auto* recent = Find<QMenu>(QStringLiteral("MI_ContinueLastGame"));
     ASSERT_TRUE(RunUntil([&] { return recent->menuAction()->isEnabled(); }));
-    EXPECT_EQ(Action(QStringLiteral("N21"))->text(), b);
+    EXPECT_EQ(Action(QStringLiteral("N21"))->iconText(), b);
+    EXPECT_EQ(Action(QStringLiteral("N21"))->toolTip(), b);
     EXPECT_TRUE(Action(QStringLiteral("N21"))->isVisible());
     EXPECT_FALSE(Action(QStringLiteral("N31"))->isVisible());
     Action(QStringLiteral("N21"))->trigger();
@@ -255,7 +257,7 @@ TEST_F(GameFiles, TheRecentListKeepsAGameOnceAndReopensItFromItsMenu) {
     EXPECT_EQ(data->GetLastFile(), b);
     // The recent entry of a file that has gone does nothing.
     QFile::remove(a);
-    ASSERT_TRUE(RunUntil([&] { return Action(QStringLiteral("N21"))->text() == a; }));
+    ASSERT_TRUE(RunUntil([&] { return Action(QStringLiteral("N21"))->iconText() == a; }));
     const GameDesk* board = Board();
     Action(QStringLiteral("N21"))->trigger();
     EXPECT_EQ(Board(), board);

@@ -113,3 +113,49 @@ TEST_F(GameWindowTest, ASecondStartHandsItsPackageToTheRunningWindowWhichOpensIt
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: handed"));
     EXPECT_EQ(data->GetLastFile(), package);
 }
+
+TEST_F(GameWindowTest, TheSaveQueryOfAHandOffIsAboutTheChangedGameAndItsOwnFile) {
+    const InstanceLock lock(QStringLiteral("Zellora_App_Mutex"));
+    ASSERT_FALSE(lock.AlreadyExists());
+    OpenWindow();
+    NewGame(WritePackage(QStringLiteral("pair.mzt"), {3, 3, 90, 60}));
+    const QString handed = data->Path_to_saved + QStringLiteral("handed.smg");
+    const QString mine = data->Path_to_saved + QStringLiteral("mine.smg");
+    for (const QString& path : {handed, mine}) {
+        dialogs.fileNames << path;
+        Trigger(QStringLiteral("A_SaveGameAs"));
+        ASSERT_TRUE(QFileInfo::exists(path));
+    }
+    const std::string handedBefore = TemporarySession::ReadFile(handed).toStdString();
+    const std::string mineBefore = TemporarySession::ReadFile(mine).toStdString();
+    // The game of mine.smg changes while a second start hands handed.smg over.
+    Drag(TileIn(0, 0), QPoint(0, 65));
+    ASSERT_TRUE(Board()->Modified);
+    const auto handOver = [&] {
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(ZELLORA_BINARY), {handed});
+        return RunUntil([&] { return second.state() == QProcess::NotRunning; }, 20'000) &&
+               RunUntil([&] { return dialogs.messages.size() == 1; });
+    };
+
+    // Cancel: the game stays, and so does its file at the head, where "Сохранить" saves.
+    dialogs.answers = {Dialogs::Cancel};
+    ASSERT_TRUE(handOver());
+    RunFor(100);
+    EXPECT_TRUE(Board()->Modified);
+    EXPECT_EQ(data->GetLastFile(), mine);
+
+    // Yes: the change goes into mine.smg, then handed.smg opens as it was saved.
+    dialogs.messages.clear();
+    dialogs.answers = {Dialogs::Yes};
+    ASSERT_TRUE(handOver());
+    ASSERT_TRUE(RunUntil([&] { return window->windowTitle().endsWith("handed.smg"); }));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Запрос на сохранение игры"));
+    EXPECT_EQ(TemporarySession::ReadFile(handed).toStdString(), handedBefore);
+    EXPECT_NE(TemporarySession::ReadFile(mine).toStdString(), mineBefore);
+    EXPECT_FALSE(Board()->Modified);
+    EXPECT_EQ(data->GetLastFile(), handed);
+    EXPECT_EQ(data->RecentFiles->Item(1), mine);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
