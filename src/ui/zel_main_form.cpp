@@ -527,6 +527,9 @@ void TZelMainForm::WMOpenFileRequest() {
     // is the current game's own file, which "Yes" saves into.
     if (IsGameFile(path) && QuerySaveGame()) {
         ProgramData->SetLastFile(path);
+        // The handed game is what the player asked to see, also from the editor's page.
+        if (ProgramData->ActivePage != 0)
+            SwitchPage(0);
         A_ContinueLastGameExecute(nullptr);
     }
 }

@@ -102,6 +102,8 @@ TEST_F(GameWindowTest, ASecondStartHandsItsPackageToTheRunningWindowWhichOpensIt
     const InstanceLock lock(QStringLiteral("Zellora_App_Mutex"));
     ASSERT_FALSE(lock.AlreadyExists());
     OpenWindow();
+    // The player is making a mosaic; the handed game is what they want to see.
+    window->SwitchPage(1);
     const QString package = WritePackage(QStringLiteral("handed.mzt"), {3, 3, 90, 60});
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -112,6 +114,7 @@ TEST_F(GameWindowTest, ASecondStartHandsItsPackageToTheRunningWindowWhichOpensIt
     EXPECT_EQ(Board()->Tiles.size(), 9u);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: handed"));
     EXPECT_EQ(data->GetLastFile(), package);
+    EXPECT_EQ(data->ActivePage, 0);
 }
 
 TEST_F(GameWindowTest, TheSaveQueryOfAHandOffIsAboutTheChangedGameAndItsOwnFile) {
