@@ -7,6 +7,13 @@
 // game); "X.MZT" is not one.
 bool IsGameFile(const QString& path);
 
+// What "zellora --help" and "zellora --version" print: the text for a first argument of
+// "--help" (or "-h") or "--version", empty for any other command line. Such a start prints and
+// ends at once, before the single-instance check and without the settings or a window.
+QString CommandLineInformation(const QStringList& arguments);
+// "PROGRAM VERSION" and the licence, as the programs' --version prints them.
+QString VersionText(const QString& program);
+
 // What the first command-line argument asks of the program; further arguments are ignored.
 class CommandLine {
 public:

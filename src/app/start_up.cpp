@@ -10,10 +10,12 @@
 #include "platform/termination_signals.h"
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
+#include "resources/zellora_pictures.h"
 #include "ui/zel_main_form.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextStream>
 #include <exception>
 #include <memory>
 
@@ -21,6 +23,10 @@ namespace {
 
 const QString kMutexName = QStringLiteral("Zellora_App_Mutex");
 const QString kDesktopFileName = QStringLiteral("io.github.zellora.Zellora");
+// The application's name is the class of its windows under X11 (WM_CLASS), which the desktop
+// entry's StartupWMClass names so that docks tie the window to its launcher. Set here, it does
+// not depend on the name the program was started under.
+const QString kApplicationName = QStringLiteral("zellora");
 
 // The sending side of the hand-off, run by a second instance: the running instance gets the
 // game file named by the first argument.
@@ -93,6 +99,7 @@ int RunFirstInstance(const QStringList& arguments) {
             // reaches the window through ProgramData->AppTitle.
             TerminationSignals termination;
             bool terminationRequested = false;
+            QApplication::setWindowIcon(ApplicationIcon());
             mainForm = std::make_unique<TZelMainForm>();
             // The end of the session closes the window as the user would; a request that
             // comes before the message loop keeps the loop from starting.
@@ -119,6 +126,16 @@ int RunFirstInstance(const QStringList& arguments) {
 }
 
 int RunZellora(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // "--help" and "--version" print and end before anything of the game exists.
+    const QString information = CommandLineInformation(arguments);
+    if (!information.isEmpty()) {
+        QTextStream(stdout) << information;
+        return 0;
+    }
+    QCoreApplication::setApplicationName(kApplicationName);
     const InstanceLock instanceLock(kMutexName);
     if (instanceLock.AlreadyExists()) {
         const QCoreApplication application(argc, argv);

@@ -54,7 +54,7 @@ void NetCells::Clear() {
 void NetCells::measure() {
     QSize covered;
     if (covered_ != nullptr)
-        covered = coversPicture_ ? static_cast<TImage*>(covered_.data())->picture().size()
+        covered = coversPicture_ ? static_cast<TImage*>(covered_.data())->pictureSize()
                                  : covered_->size();
     coveredWidth_ = std::max(covered.width(), 0);
     coveredHeight_ = std::max(covered.height(), 0);

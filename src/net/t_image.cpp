@@ -38,11 +38,15 @@ void TImage::setTransparent(bool on) {
 
 void TImage::fitToPicture() {
     if (autoSize_ && !picture_.isNull())
-        resize(picture_.size());
+        resize(pictureSize());
+}
+
+QSize TImage::pictureSize() const {
+    return picture_.deviceIndependentSize().toSize();
 }
 
 QRect TImage::pictureRect() const {
-    QSize size = picture_.size();
+    QSize size = pictureSize();
     if (proportional_ && (size.width() > width() || size.height() > height()))
         size.scale(this->size(), Qt::KeepAspectRatio);
     QPoint origin(0, 0);
@@ -63,11 +67,16 @@ void TImage::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     const QRect target = pictureRect();
-    if (target.size() != shown_.size()) {
+    if (target.size() != pictureSize()) {
         painter.drawPixmap(target, shown_);
         return;
     }
-    // A moving net uncovers thin strips of the picture: copy only those.
-    for (const QRect& strip : event->region())
-        painter.drawPixmap(strip, shown_, strip.translated(-target.topLeft()));
+    // A moving net uncovers thin strips of the picture: copy only those (the source in the
+    // picture's own pixels, which are finer than the widget's on a scaled screen).
+    const qreal ratio = shown_.devicePixelRatio();
+    for (const QRect& strip : event->region()) {
+        const QRectF source = strip.translated(-target.topLeft()).toRectF();
+        painter.drawPixmap(strip.toRectF(), shown_,
+                           QRectF(source.topLeft() * ratio, source.size() * ratio));
+    }
 }

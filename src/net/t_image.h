@@ -13,8 +13,11 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
+    // The picture is shown at its device-independent size: a picture painted for a device
+    // pixel ratio of 2 takes as much room as one of half its pixels, only sharper.
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
+    QSize pictureSize() const;
 
     // The control takes the picture's size whenever the picture changes.
     bool autoSize() const { return autoSize_; }

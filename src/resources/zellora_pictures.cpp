@@ -1,18 +1,41 @@
 #include "resources/zellora_pictures.h"
 
 #include <QColor>
+#include <QDirIterator>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QtMath>
+#include <functional>
 
 namespace {
 
-QImage Transparent(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+// An empty picture of width x height device-independent pixels for the ratio; a painter on it
+// draws in device-independent pixels.
+QImage Transparent(int width, int height, qreal ratio) {
+    QImage image(qCeil(width * ratio), qCeil(height * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
+}
+
+// A tool icon of side x side device-independent pixels, painted for ratios 1 and 2 (and the
+// screens' own, when higher), so a tool bar finds a sharp picture at either scale.
+QIcon PaintedIcon(int side, const std::function<void(QPainter&)>& paint) {
+    QList<qreal> ratios{1.0, 2.0};
+    if (PictureRatio() > 2.0)
+        ratios << PictureRatio();
+    QIcon icon;
+    for (const qreal ratio : ratios) {
+        QImage image = Transparent(side, side, ratio);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 QPolygonF Star(QPointF centre, double outer, double inner, int points) {
@@ -27,12 +50,17 @@ QPolygonF Star(QPointF centre, double outer, double inner, int points) {
 
 } // namespace
 
-QImage StartPicture() {
+qreal PictureRatio() {
+    return qGuiApp != nullptr ? qMax(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+}
+
+QImage StartPicture(qreal ratio) {
     constexpr int kColumns = 5;
     constexpr int kRows = 4;
     constexpr int kTile = 44;
     constexpr int kMargin = 16;
-    QImage image = Transparent(kColumns * kTile + 2 * kMargin + 24, kRows * kTile + 2 * kMargin);
+    QImage image =
+        Transparent(kColumns * kTile + 2 * kMargin + 24, kRows * kTile + 2 * kMargin, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPoint origin(kMargin, kMargin);
@@ -66,8 +94,8 @@ QImage StartPicture() {
     return image;
 }
 
-QImage CelebrationPicture() {
-    QImage image = Transparent(50, 50);
+QImage CelebrationPicture(qreal ratio) {
+    QImage image = Transparent(50, 50, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(25, 26);
@@ -83,8 +111,8 @@ QImage CelebrationPicture() {
     return image;
 }
 
-QImage EditorPlaceholderPicture() {
-    QImage image = Transparent(119, 115);
+QImage EditorPlaceholderPicture(qreal ratio) {
+    QImage image = Transparent(119, 115, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(6, 10, 107, 95);
@@ -114,20 +142,68 @@ QImage EditorPlaceholderPicture() {
 }
 
 QIcon MovePaneIcon() {
-    QImage image = Transparent(32, 32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 90, 170));
-    painter.drawRect(QRectF(14, 7, 4, 18));
-    painter.drawRect(QRectF(7, 14, 18, 4));
-    // One arrow head per direction, each pointing away from the centre.
-    for (int quarter = 0; quarter < 4; ++quarter) {
-        painter.save();
-        painter.translate(16, 16);
-        painter.rotate(90.0 * quarter);
-        painter.drawPolygon(QPolygonF({QPointF(0, -15), QPointF(-6, -8), QPointF(6, -8)}));
-        painter.restore();
-    }
-    return QIcon(QPixmap::fromImage(image));
+    return PaintedIcon(32, [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 90, 170));
+        painter.drawRect(QRectF(14, 7, 4, 18));
+        painter.drawRect(QRectF(7, 14, 18, 4));
+        // One arrow head per direction, each pointing away from the centre.
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            painter.save();
+            painter.translate(16, 16);
+            painter.rotate(90.0 * quarter);
+            painter.drawPolygon(QPolygonF({QPointF(0, -15), QPointF(-6, -8), QPointF(6, -8)}));
+            painter.restore();
+        }
+    });
+}
+
+QIcon NetIcon(int cells, double span, char sign) {
+    return PaintedIcon(32, [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(2.5, 4.5, 27, 23);
+        painter.setPen(QPen(QColor(90, 90, 90), 1));
+        painter.setBrush(QColor(200, 228, 250));
+        painter.drawRect(frame);
+        const double side = (frame.height() - 4) * span;
+        const QRectF net(frame.left() + 2, frame.top() + 2, side, side);
+        painter.setPen(QPen(QColor(30, 60, 140), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        for (int i = 0; i <= cells; ++i) {
+            const double x = net.left() + net.width() * i / cells;
+            const double y = net.top() + net.height() * i / cells;
+            painter.drawLine(QPointF(x, net.top()), QPointF(x, net.bottom()));
+            painter.drawLine(QPointF(net.left(), y), QPointF(net.right(), y));
+        }
+        if (sign != 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(sign == '+' ? QColor(40, 140, 60) : QColor(190, 50, 40));
+            painter.drawEllipse(QPointF(24, 23), 7, 7);
+            painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(20, 23), QPointF(28, 23));
+            if (sign == '+')
+                painter.drawLine(QPointF(24, 19), QPointF(24, 27));
+        }
+    });
+}
+
+QIcon ShapeIcon() {
+    return PaintedIcon(32, [](QPainter& painter) {
+        painter.setPen(QPen(QColor(30, 60, 140), 1));
+        painter.setBrush(QColor(200, 228, 250));
+        painter.drawRect(QRectF(1.5, 7.5, 29, 17));
+        painter.setBrush(QColor(250, 200, 60));
+        painter.drawRect(QRectF(8.5, 9.5, 13, 13));
+    });
+}
+
+QIcon ApplicationIcon() {
+    // The renderings of the icon's SVG that the build puts into the program, one per size.
+    QIcon icon;
+    QDirIterator renderings(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")},
+                            QDir::Files, QDirIterator::Subdirectories);
+    while (renderings.hasNext())
+        icon.addFile(renderings.next());
+    return icon;
 }

@@ -2,14 +2,30 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
-// The program's own pictures, painted at run time.
+// The program's own pictures, painted at run time. Each is painted for a device pixel ratio
+// (the pictures' sizes below are in device-independent pixels), so it stays sharp on a screen
+// scaled to 200 %.
+
+// The ratio the pictures are painted for unless told otherwise: the highest of the screens.
+qreal PictureRatio();
 
 // The start picture of the game page: a small mosaic with one tile lifted out of its place.
-QImage StartPicture();
+QImage StartPicture(qreal ratio = PictureRatio());
 // The celebration picture: a golden star with sparks on a transparent ground, 50 x 50.
-QImage CelebrationPicture();
+QImage CelebrationPicture(qreal ratio = PictureRatio());
 // The editor page's picture before a picture is opened: a framed landscape, 119 x 115.
-QImage EditorPlaceholderPicture();
+QImage EditorPlaceholderPicture(qreal ratio = PictureRatio());
+
 // Four arrows pointing outwards: moving the whole arrangement.
 QIcon MovePaneIcon();
+// An editor tool: a picture frame with a net inside covering `span` of it (0 to 1) in
+// `cells` x `cells` cells, and a sign in the corner (none, '+' or '-').
+QIcon NetIcon(int cells, double span, char sign);
+// The editor's shape switch: a rectangular net with a square one drawn into it.
+QIcon ShapeIcon();
+
+// The program's icon, as the desktop shows it (the desktop entry's "Icon"), at every size of
+// the icon theme from 16 x 16 to 256 x 256.
+QIcon ApplicationIcon();

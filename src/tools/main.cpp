@@ -1,5 +1,7 @@
-// zellora-mzt: makes, lists and checks mosaic packages without a display.
+// zellora-mzt: makes, lists, checks and previews mosaic packages without a display.
+#include "app/command_line.h"
 #include "tools/mzt_commands.h"
+#include "tools/mzt_thumbnail.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -13,7 +15,8 @@ const char kUsage[] = R"(Usage:
   zellora-mzt make PICTURE OUT.mzt [--grid N] [--shape square|rect] [--scale S] [--at X,Y] [--bmp]
   zellora-mzt info PACKAGE
   zellora-mzt check PACKAGE
-  zellora-mzt --help
+  zellora-mzt thumbnail PACKAGE OUT.png [--size N]
+  zellora-mzt --help | --version
 
 make   cuts PICTURE (.bmp, .jpg, .jpeg, .png or .gif) into a mosaic package as the editor does:
        --grid N       N x N tiles, 2 to 26 (default 4)
@@ -25,6 +28,10 @@ make   cuts PICTURE (.bmp, .jpg, .jpeg, .png or .gif) into a mosaic package as t
        An existing OUT.mzt is replaced only once the new package is complete.
 info   prints the description and every entry: compressed and uncompressed size, CRC-32, name.
 check  reads every entry and every tile as the game does; prints why a package is unsound.
+thumbnail
+       writes the mosaic's finished picture, put together from its tiles, as a PNG file
+       that fits into N x N pixels (--size, 1 to 1024, default 256; never enlarged), as
+       file managers show it; a package that check would refuse gives no picture.
 
 Exit status: 0 done (check: the package is sound), 1 failed (the reason is printed on
 standard error), 2 wrong arguments.
@@ -91,6 +98,25 @@ QString parseMakeOptions(const QStringList& words, MakeOptions& options) {
     return {};
 }
 
+int thumbnail(const QStringList& words, QTextStream& out, QTextStream& err) {
+    if (words.size() != 2 && !(words.size() == 4 && words[2] == QLatin1String("--size")))
+        return usageError(err, QStringLiteral("thumbnail takes a package, a PNG file name and "
+                                              "--size N"));
+    ThumbnailOptions options;
+    options.package = words[0];
+    options.output = words[1];
+    if (words.size() == 4) {
+        const auto size = wholeNumber(words[3]);
+        if (!size || *size < kMinThumbnailSize || *size > kMaxThumbnailSize)
+            return usageError(err, QStringLiteral("--size takes %1 to %2, not '%3'")
+                                       .arg(kMinThumbnailSize)
+                                       .arg(kMaxThumbnailSize)
+                                       .arg(words[3]));
+        options.size = *size;
+    }
+    return ThumbnailCommand(options, out, err);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +132,12 @@ int main(int argc, char** argv) {
         out << kUsage;
         return kMztOk;
     }
+    if (command == QLatin1String("--version")) {
+        out << VersionText(QStringLiteral("zellora-mzt"));
+        return kMztOk;
+    }
+    if (command == QLatin1String("thumbnail"))
+        return thumbnail(words.mid(1), out, err);
     if (command == QLatin1String("make")) {
         if (words.size() < 3)
             return usageError(err, QStringLiteral("make needs a picture and a package name"));

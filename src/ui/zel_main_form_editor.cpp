@@ -9,13 +9,13 @@
 #include "net/t_image.h"
 #include "net/t_my_bevel.h"
 #include "platform/standard_folders.h"
+#include "resources/zellora_pictures.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -29,52 +29,6 @@ namespace {
 constexpr int kMinCells = 2;
 constexpr int kMaxCells = 26;
 constexpr int kWheelStep = 120; // one notch of a mouse wheel
-
-// A tool picture of the editor: a picture frame with a net inside covering `span` of it
-// (0 to 1) in `cells` x `cells` cells, and a sign in the corner (none, '+' or '-').
-QIcon NetIcon(int cells, double span, char sign) {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(2.5, 4.5, 27, 23);
-    painter.setPen(QPen(QColor(90, 90, 90), 1));
-    painter.setBrush(QColor(200, 228, 250));
-    painter.drawRect(frame);
-    const double side = (frame.height() - 4) * span;
-    const QRectF net(frame.left() + 2, frame.top() + 2, side, side);
-    painter.setPen(QPen(QColor(30, 60, 140), 1.2));
-    painter.setBrush(Qt::NoBrush);
-    for (int i = 0; i <= cells; ++i) {
-        const double x = net.left() + net.width() * i / cells;
-        const double y = net.top() + net.height() * i / cells;
-        painter.drawLine(QPointF(x, net.top()), QPointF(x, net.bottom()));
-        painter.drawLine(QPointF(net.left(), y), QPointF(net.right(), y));
-    }
-    if (sign != 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(sign == '+' ? QColor(40, 140, 60) : QColor(190, 50, 40));
-        painter.drawEllipse(QPointF(24, 23), 7, 7);
-        painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(20, 23), QPointF(28, 23));
-        if (sign == '+')
-            painter.drawLine(QPointF(24, 19), QPointF(24, 27));
-    }
-    return QIcon(QPixmap::fromImage(image));
-}
-
-// The shape switch: a rectangular net with a square one drawn into it.
-QIcon ShapeIcon() {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(QColor(30, 60, 140), 1));
-    painter.setBrush(QColor(200, 228, 250));
-    painter.drawRect(QRectF(1.5, 7.5, 29, 17));
-    painter.setBrush(QColor(250, 200, 60));
-    painter.drawRect(QRectF(8.5, 9.5, 13, 13));
-    return QIcon(QPixmap::fromImage(image));
-}
 
 } // namespace
 
