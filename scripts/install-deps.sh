@@ -10,16 +10,18 @@ packages=(
     libgtest-dev
     fonts-dejavu-core
     python3 unzip
-    # Icons, manual pages, and the desktop's validators and file-type tools for the tests.
+    # Icons and manual pages; the desktop's validators and file-type tools, and an X server
+    # with its inspection tools, for the desktop tests.
     librsvg2-bin help2man
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+    xvfb xauth x11-utils
 )
 # Extra packages for a purpose, e.g. "bench", "fuzz", "screenshots" or "package".
 for extra in "$@"; do
     case "$extra" in
         bench) packages+=(libbenchmark-dev) ;;
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
-        screenshots) packages+=(xvfb xauth imagemagick x11-utils) ;;
+        screenshots) packages+=(imagemagick) ;;
         package) packages+=(dpkg-dev file) ;;
         *) echo "install-deps.sh: unknown extra '$extra'" >&2; exit 2 ;;
     esac

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -123,10 +124,9 @@ public:
         }
         const QSize picture(shape_.columns * shape_.cell.width(),
                             shape_.rows * shape_.cell.height());
-        thumbnail_ = QImage(picture.scaled(size_, size_, Qt::KeepAspectRatio)
-                                .boundedTo(picture)
-                                .expandedTo(QSize(1, 1)),
-                            QImage::Format_RGB32);
+        const QSize target =
+            picture.scaled(size_, size_, Qt::KeepAspectRatio).boundedTo(picture).expandedTo({1, 1});
+        thumbnail_ = QImage(canvasSize(picture, target), QImage::Format_RGB32);
         thumbnail_.fill(Qt::black);
         QPainter painter(&thumbnail_);
         for (int column = 0; column < shape_.columns; ++column) {
@@ -142,12 +142,30 @@ public:
                 place(painter, image, column, row);
             }
         }
-        return thumbnail_;
+        painter.end();
+        if (thumbnail_.size() == target)
+            return thumbnail_;
+        return thumbnail_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
     const MosaicShape& Shape() const { return shape_; }
 
 private:
+    // The tiles are put together on a canvas where each takes at least kMinCellShare pixels
+    // each way (or its own size), so that a thumbnail smaller than the number of tiles still
+    // shows all of them once the canvas is made small in one smooth step.
+    QSize canvasSize(QSize picture, QSize target) const {
+        constexpr int kMinCellShare = 16;
+        constexpr int kMaxCanvasSide = 2048;
+        const double share = std::min(double(target.width()) / shape_.columns,
+                                      double(target.height()) / shape_.rows);
+        const double factor = share >= kMinCellShare ? 1.0 : kMinCellShare / share;
+        QSize canvas = (QSizeF(target) * factor).toSize().boundedTo(picture);
+        if (std::max(canvas.width(), canvas.height()) > kMaxCanvasSide)
+            canvas.scale(kMaxCanvasSide, kMaxCanvasSide, Qt::KeepAspectRatio);
+        return canvas.expandedTo(target);
+    }
+
     QString tileName(int column, int row) const {
         return QStringLiteral("%1_%2_%3%4").arg(data_.NamePattern).arg(column).arg(row).arg(
             data_.ExtPattern);

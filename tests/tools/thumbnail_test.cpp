@@ -1,0 +1,267 @@
+// zellora-mzt thumbnail, run as a file manager runs it: the finished picture of a mosaic, put
+// together from its tiles, or a clear refusal and no picture for a broken package.
+#include "files/jpeg_codec.h"
+#include "files/zip_file.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+struct MztRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+MztRun runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    MztRun run;
+    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+MztRun mzt(const QStringList& arguments) {
+    return runTool(QStringLiteral(ZELLORA_MZT), arguments);
+}
+
+// A photograph-like picture: colours that change smoothly, as JPEG tiles expect, but differ
+// from one tile to the next, so a tile out of place shows.
+QImage smoothPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y,
+                             qRgb(128 + int(100 * std::sin(x / 23.0)), (x + y) * 255 / (width + height),
+                                  128 + int(90 * std::cos(y / 17.0))));
+    return picture;
+}
+
+// Mean and largest difference of the colour channels; the sizes must agree.
+struct Difference {
+    double mean = 0;
+    int largest = 0;
+};
+
+Difference difference(const QImage& a, const QImage& b) {
+    Difference d;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            for (const int delta : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                sum += std::abs(delta);
+                d.largest = std::max(d.largest, std::abs(delta));
+            }
+        }
+    }
+    d.mean = double(sum) / (3.0 * x.width() * x.height());
+    return d;
+}
+
+QByteArray archiveDescription(const QString& package) {
+    TZipFile archive;
+    archive.LoadFromFile(package);
+    return archive.GetUncompressed(0);
+}
+
+class Thumbnail : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        picture = smoothPicture(400, 300);
+        ASSERT_TRUE(picture.save(path("picture.png")));
+    }
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+
+    QString make(const QString& name, const QStringList& options) {
+        const MztRun run = mzt(QStringList{"make", path("picture.png"), path(name)} << options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path(name);
+    }
+
+    QTemporaryDir temp;
+    QImage picture;
+};
+
+} // namespace
+
+TEST_F(Thumbnail, IsThePictureUnderTheNet) {
+    // 0.8 of 400 x 300 as a rectangular 5 x 5 net at (37, 20): cells 64 x 48, net 320 x 240.
+    const QRect underNet(37, 20, 320, 240);
+    const struct {
+        const char* tiles;
+        QStringList options;
+        double meanTolerance;
+        int largestTolerance;
+    } cases[] = {
+        {"bmp", {"--bmp"}, 0, 0},
+        // JPEG at quality 90: small errors everywhere, larger ones only at tile edges.
+        {"jpg", {}, 1.5, 24},
+    };
+    for (const auto& c : cases) {
+        const QString package = make(QStringLiteral("net-%1.mzt").arg(c.tiles),
+                                     QStringList{"--grid", "5", "--shape", "rect", "--scale", "0.8",
+                                                 "--at", "37,20"}
+                                         << c.options);
+        const QString png = path(QStringLiteral("net-%1.png").arg(c.tiles));
+        const MztRun run = mzt({"thumbnail", package, png, "--size", "1024"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, png + QStringLiteral(": 320 x 240 from 5 x 5 tiles of 64 x 48\n"));
+        const QImage thumbnail(png);
+        ASSERT_EQ(thumbnail.size(), underNet.size()) << c.tiles;
+        const Difference d = difference(thumbnail, picture.copy(underNet));
+        EXPECT_LE(d.mean, c.meanTolerance) << c.tiles;
+        EXPECT_LE(d.largest, c.largestTolerance) << c.tiles;
+    }
+}
+
+TEST_F(Thumbnail, FitsTheAskedSizeKeepingTheProportionsAndIsNeverEnlarged) {
+    const QString package = make("big.mzt", {"--grid", "6", "--shape", "rect", "--scale", "1.0", "--bmp"});
+    const struct {
+        QStringList size;
+        QSize expected;
+    } cases[] = {
+        {{}, QSize(256, 193)}, // the default, a "large" thumbnail
+        {{"--size", "128"}, QSize(128, 96)},
+        {{"--size", "50"}, QSize(50, 37)},
+        {{"--size", "1"}, QSize(1, 1)},
+        {{"--size", "1000"}, QSize(396, 300)}, // the 6 x 6 net of 66 x 50 cells, as it is
+    };
+    for (const auto& c : cases) {
+        const QString png = path(QStringLiteral("big-%1.png").arg(c.expected.width()));
+        const MztRun run = mzt(QStringList{"thumbnail", package, png} << c.size);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage thumbnail(png);
+        ASSERT_EQ(thumbnail.size(), c.expected);
+        // The picture made small, not a part of it: each tile lands in its share.
+        const QImage expected = picture.copy(0, 0, 396, 300).scaled(
+            c.expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LE(difference(thumbnail, expected).mean, 2.0) << c.expected.width();
+    }
+}
+
+TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
+    const QString package = make("pic.mzt", {"--grid", "4"});
+    const auto damaged = [&](const QString& name, const std::function<void(TZipFile&)>& damage) {
+        TZipFile archive;
+        archive.LoadFromFile(package);
+        damage(archive);
+        archive.SaveToFile(path(name));
+        return path(name);
+    };
+    const auto withDescription = [&](const QString& name, const QByteArray& description) {
+        return damaged(name, [&](TZipFile& a) { a.SetUncompressed(0, description); });
+    };
+    const QByteArray description = archiveDescription(package);
+    QFile text(path("text.mzt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[PreSets]\r\nVersion=2.2\r\n");
+    text.close();
+
+    const struct {
+        QString package;
+        const char* reason;
+    } cases[] = {
+        {path("text.mzt"), "no desc.txt: not a mosaic package"},
+        {path("absent.mzt"), "No such file"},
+        {damaged("missing.mzt",
+                 [](TZipFile& a) {
+                     a.Files.removeAt(16);
+                     a.CentralDirectory.removeAt(16);
+                 }),
+         "tile tile_3_3.jpg is missing"},
+        {damaged("crc.mzt", [](TZipFile& a) { a.Files[5].Crc32 ^= 1; }), "tile tile_1_0.jpg: CRC"},
+        {damaged("undecodable.mzt", [](TZipFile& a) { a.SetUncompressed(7, "not a picture"); }),
+         "tile tile_1_2.jpg: "},
+        {damaged("wrong-size.mzt",
+                 [](TZipFile& a) {
+                     QImage other(30, 37, QImage::Format_RGB32);
+                     other.fill(Qt::gray);
+                     a.SetUncompressed(9, EncodeJpeg(other));
+                 }),
+         "tile tile_2_0.jpg is 30 x 37, the description says 37 x 37"},
+        {withDescription("columns.mzt", QByteArray(description).replace("X_Size=4", "X_Size=four")),
+         "desc.txt: X_Size: "},
+        {withDescription("none.mzt", QByteArray(description).replace("Y_Size=4", "Y_Size=0")),
+         "desc.txt: 4 x 0 tiles"},
+        // Claims far more than a screen's picture: refused before a tile is decoded.
+        {withDescription("huge.mzt",
+                         QByteArray(description).replace("Cell_X_Size=37", "Cell_X_Size=4000")),
+         "4 x 4 tiles of 4000 x 37 pixels: larger than a mosaic can be"},
+    };
+    for (const auto& c : cases) {
+        const QString png = c.package + QStringLiteral(".png");
+        const MztRun run = mzt({"thumbnail", c.package, png});
+        EXPECT_EQ(run.exitCode, 1) << c.reason;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("zellora-mzt: ") + c.package + ": "))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(png)) << c.reason;
+    }
+}
+
+TEST_F(Thumbnail, AFailedRunLeavesAnEarlierPictureAndWrongArgumentsAreRefused) {
+    const QString package = make("pic.mzt", {});
+    const QString png = path("kept.png");
+    ASSERT_EQ(mzt({"thumbnail", package, png}).exitCode, 0);
+    const QByteArray before = [&] {
+        QFile file(png);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(mzt({"thumbnail", path("absent.mzt"), png}).exitCode, 1);
+    QFile after(png);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
+    for (const QStringList& wrong :
+         {QStringList{"thumbnail", package}, QStringList{"thumbnail", package, png, "--size"},
+          QStringList{"thumbnail", package, png, "--size", "0"},
+          QStringList{"thumbnail", package, png, "--size", "1025"},
+          QStringList{"thumbnail", package, png, "--width", "64"}}) {
+        const MztRun run = mzt(wrong);
+        EXPECT_EQ(run.exitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Try 'zellora-mzt --help'.")));
+    }
+}
+
+// The thumbnailer entry as a file manager reads it: its command, with the input, output and
+// size filled in, makes the thumbnail.
+TEST_F(Thumbnail, TheThumbnailerEntryRunsTheCommand) {
+    QFile entry(QStringLiteral(ZELLORA_DATA_SOURCE "/io.github.zellora.Zellora.thumbnailer"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const QRegularExpressionMatch exec =
+        QRegularExpression(QStringLiteral("(?m)^Exec=(.*)$")).match(text);
+    ASSERT_TRUE(exec.hasMatch());
+    ASSERT_TRUE(text.contains(QStringLiteral("\nTryExec=zellora-mzt\n")));
+    QStringList command = exec.captured(1).split(QLatin1Char(' '));
+    ASSERT_EQ(command.takeFirst(), QStringLiteral("zellora-mzt"));
+
+    const QString package = make("shown.mzt", {"--grid", "3"});
+    const QString png = path("shown.png");
+    for (QString& word : command)
+        word.replace(QStringLiteral("%i"), package)
+            .replace(QStringLiteral("%o"), png)
+            .replace(QStringLiteral("%s"), QStringLiteral("100"));
+    const MztRun run = mzt(command);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(100, 100));
+}
