@@ -66,8 +66,7 @@ MosaicShape readShape(const QStringList& description) {
     shape.columns = number("X_Size");
     shape.rows = number("Y_Size");
     if (shape.columns < 1 || shape.rows < 1)
-        throw Refusal{
-            QStringLiteral("desc.txt: %1 x %2 tiles").arg(shape.columns).arg(shape.rows)};
+        throw Refusal{QStringLiteral("desc.txt: %1 x %2 tiles").arg(shape.columns).arg(shape.rows)};
     if (DescriptionHasKey(description, QStringLiteral("Cell_X_Size")) &&
         DescriptionHasKey(description, QStringLiteral("Cell_Y_Size")))
         shape.cell = QSize(number("Cell_X_Size"), number("Cell_Y_Size"));
@@ -167,8 +166,11 @@ private:
     }
 
     QString tileName(int column, int row) const {
-        return QStringLiteral("%1_%2_%3%4").arg(data_.NamePattern).arg(column).arg(row).arg(
-            data_.ExtPattern);
+        return QStringLiteral("%1_%2_%3%4")
+            .arg(data_.NamePattern)
+            .arg(column)
+            .arg(row)
+            .arg(data_.ExtPattern);
     }
 
     QImage tile(int column, int row) {
@@ -238,8 +240,8 @@ int ThumbnailCommand(const ThumbnailOptions& options, QTextStream& out, QTextStr
     if (const auto error = writePng(thumbnail, options.output))
         return fail(options.output, *error);
     const MosaicShape& shape = assembler.Shape();
-    out << options.output << ": " << thumbnail.width() << " x " << thumbnail.height()
-        << " from " << shape.columns << " x " << shape.rows << " tiles of "
-        << shape.cell.width() << " x " << shape.cell.height() << Qt::endl;
+    out << options.output << ": " << thumbnail.width() << " x " << thumbnail.height() << " from "
+        << shape.columns << " x " << shape.rows << " tiles of " << shape.cell.width() << " x "
+        << shape.cell.height() << Qt::endl;
     return kMztOk;
 }

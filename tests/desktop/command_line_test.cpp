@@ -1,7 +1,6 @@
 // "zellora --help" and "zellora --version", as a packager or a user in a terminal runs them:
 // they print and end without a display, without the settings and beside a running game.
 #include "desktop_tools.h"
-
 #include "platform/window_class_server.h"
 #include "support/temporary_session.h"
 #include "support/wait_for.h"
@@ -50,9 +49,9 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutWindowSettingsOrInstanceCheck)
         {"--version", "zellora " ZELLORA_VERSION "\n", "GNU GPL version 3 or later"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = RunTool(QStringLiteral(ZELLORA_BINARY),
-                                    {QString::fromLatin1(c.argument), QStringLiteral("random")},
-                                    withoutDisplay());
+        const ProgramRun run = RunProgram(
+            QStringLiteral(ZELLORA_BINARY),
+            {QString::fromLatin1(c.argument), QStringLiteral("random")}, withoutDisplay());
         EXPECT_EQ(run.exitCode, 0) << c.argument << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(c.starts))) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.holds))) << c.argument;
@@ -66,9 +65,9 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutWindowSettingsOrInstanceCheck)
     EXPECT_EQ(game.exitCode(), 0);
     // And with no game running, no settings come into being.
     QFile::remove(session.StoreFile());
-    ASSERT_EQ(RunTool(QStringLiteral(ZELLORA_BINARY), {QStringLiteral("--version")},
-                      withoutDisplay())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunProgram(QStringLiteral(ZELLORA_BINARY), {QStringLiteral("--version")}, withoutDisplay())
+            .exitCode,
+        0);
     EXPECT_FALSE(QFile::exists(session.StoreFile()));
 }

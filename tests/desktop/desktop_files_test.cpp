@@ -2,7 +2,6 @@
 // thumbnailer and the software centre's data must name the same things, and the running game
 // must be what the launcher promises.
 #include "desktop_tools.h"
-
 #include "lang/dynamic_text.h"
 #include "support/temporary_session.h"
 
@@ -47,9 +46,8 @@ QSet<QString> asSet(const QStringList& list) {
 // and as SVG.
 void expectThemeIcon(const QString& name, const QString& context) {
     for (const int size : kIconSizes) {
-        const QString path = StagedShare(QStringLiteral("icons/hicolor/%1x%1/%2/%3.png")
-                                             .arg(size)
-                                             .arg(context, name));
+        const QString path = StagedShare(
+            QStringLiteral("icons/hicolor/%1x%1/%2/%3.png").arg(size).arg(context, name));
         EXPECT_EQ(QImageReader(path).size(), QSize(size, size)) << path.toStdString();
     }
     EXPECT_TRUE(QFile::exists(
@@ -63,10 +61,10 @@ TEST(DesktopFiles, TheEntryFileTypesThumbnailerAndSoftwareCentreNameTheSameThing
     const auto entry =
         KeyFileGroup(SourceData(kId + QStringLiteral(".desktop")), QStringLiteral("Desktop Entry"));
     const QString mimeXml = SourceData(kId + QStringLiteral(".xml"));
-    const QString metainfo = StagedShare(QStringLiteral("metainfo/") + kId +
-                                         QStringLiteral(".metainfo.xml"));
-    const QStringList types = xmlValues(mimeXml, QStringLiteral("mime-type"),
-                                        QStringLiteral("type"));
+    const QString metainfo =
+        StagedShare(QStringLiteral("metainfo/") + kId + QStringLiteral(".metainfo.xml"));
+    const QStringList types =
+        xmlValues(mimeXml, QStringLiteral("mime-type"), QStringLiteral("type"));
     ASSERT_EQ(asSet(types), (QSet<QString>{QStringLiteral("application/x-zellora-mosaic"),
                                            QStringLiteral("application/x-zellora-saved-game")}));
 
@@ -120,12 +118,12 @@ TEST(DesktopFiles, TheGameWindowCarriesTheLaunchersClassAndTheIcon) {
     )");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    const ToolRun run =
-        RunTool(xvfbRun,
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                 QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                 QStringLiteral(ZELLORA_BINARY)},
-                environment);
+    const ProgramRun run = RunProgram(xvfbRun,
+                                      {QStringLiteral("-a"), QStringLiteral("-s"),
+                                       QStringLiteral("-screen 0 1280x1024x24"),
+                                       QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                       QStringLiteral("sh"), QStringLiteral(ZELLORA_BINARY)},
+                                      environment);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const auto entry =
@@ -133,7 +131,8 @@ TEST(DesktopFiles, TheGameWindowCarriesTheLaunchersClassAndTheIcon) {
     const QString wmClass = entry.value(QStringLiteral("StartupWMClass"));
     ASSERT_FALSE(wmClass.isEmpty());
     // WM_CLASS(STRING) = "instance", "class"
-    EXPECT_TRUE(run.out.contains(QStringLiteral(", \"%1\"\n").arg(wmClass))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral(", \"%1\"\n").arg(wmClass)))
+        << run.out.toStdString();
     for (const int size : {16, 32, 64})
         EXPECT_TRUE(run.out.contains(QStringLiteral("Icon (%1 x %1)").arg(size)))
             << run.out.toStdString();

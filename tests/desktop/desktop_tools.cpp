@@ -1,22 +1,7 @@
 #include "desktop_tools.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-
-ToolRun RunTool(const QString& program, const QStringList& arguments,
-                const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QString InstalledTool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "support/run_program.h"
+
 #include <QHash>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 // Running the desktop's own tools and reading the files they read.
-
-struct ToolRun {
-    int exitCode = -1; // -1 when the program did not start or did not end normally
-    QString out;
-    QString err;
-};
-
-// Runs the program to its end (at most two minutes) in the given environment.
-ToolRun RunTool(const QString& program, const QStringList& arguments,
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // The path of an installed program, or empty text when it is not installed.
 QString InstalledTool(const char* name);

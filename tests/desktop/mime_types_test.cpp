@@ -1,9 +1,8 @@
 // The file types as a desktop knows them once the program's MIME XML is installed: a mosaic
 // and a saved game made by the program are recognised by their names and, renamed, by their
 // contents; other ZIP archives and texts are not taken for them.
-#include "desktop_tools.h"
-
 #include "desk/desk_fixture.h"
+#include "desktop_tools.h"
 #include "files/zip_file.h"
 #include "support/temporary_session.h"
 
@@ -31,8 +30,8 @@ protected:
                                 packages + QStringLiteral("/io.github.zellora.Zellora.xml")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-        const ToolRun update =
-            RunTool(tools[0], {dataHome.filePath(QStringLiteral("mime"))}, environment);
+        const ProgramRun update =
+            RunProgram(tools[0], {dataHome.filePath(QStringLiteral("mime"))}, environment);
         ASSERT_EQ(update.exitCode, 0) << update.err.toStdString();
         ASSERT_TRUE(update.err.isEmpty()) << update.err.toStdString();
     }
@@ -48,9 +47,8 @@ protected:
         if (!desktop.isEmpty())
             environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-        const ToolRun run =
-            RunTool(tools[1], {QStringLiteral("query"), QStringLiteral("filetype"), path},
-                    environment);
+        const ProgramRun run = RunProgram(
+            tools[1], {QStringLiteral("query"), QStringLiteral("filetype"), path}, environment);
         return run.exitCode == 0 ? run.out.trimmed() : QStringLiteral("failed: ") + run.err;
     }
 
@@ -72,15 +70,16 @@ TEST_F(MimeTypes, MadeFilesAreKnownByNameAndByContents) {
     QImage picture(120, 90, QImage::Format_RGB32);
     picture.fill(QColor(200, 120, 40));
     ASSERT_TRUE(picture.save(file(QStringLiteral("picture.png"))));
-    const ToolRun made =
-        RunTool(QStringLiteral(ZELLORA_MZT),
-                {QStringLiteral("make"), file(QStringLiteral("picture.png")),
-                 file(QStringLiteral("made.mzt")), QStringLiteral("--grid"), QStringLiteral("3")});
+    const ProgramRun made = RunProgram(QStringLiteral(ZELLORA_MZT),
+                                       {QStringLiteral("make"), file(QStringLiteral("picture.png")),
+                                        file(QStringLiteral("made.mzt")), QStringLiteral("--grid"),
+                                        QStringLiteral("3")});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     Build(2, 2, 40, 30);
     ASSERT_TRUE(desk->SaveGame(file(QStringLiteral("game.smg")), QStringLiteral("/m/made.mzt")));
     ASSERT_TRUE(desk->SaveGame(file(QStringLiteral("utf8.smg")), QStringLiteral("/m/\u65e5.mzt")));
-    ASSERT_TRUE(TemporarySession::ReadFile(file(QStringLiteral("utf8.smg"))).startsWith("\xEF\xBB\xBF"));
+    ASSERT_TRUE(
+        TemporarySession::ReadFile(file(QStringLiteral("utf8.smg"))).startsWith("\xEF\xBB\xBF"));
 
     // Files that are neither.
     const QString other = file(QStringLiteral("other.zip"));

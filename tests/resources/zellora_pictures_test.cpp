@@ -79,8 +79,8 @@ TEST(ZelloraPictures, TheApplicationIconIsTheThemesRenderingsAtEverySize) {
     std::sort(sides.begin(), sides.end());
     EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
     // The window's icon at 32 x 32 on a screen scaled to 200 % is the 64 x 64 rendering itself.
-    const QString staged = QStringLiteral(ZELLORA_STAGED_SHARE
-                                          "/icons/hicolor/64x64/apps/io.github.zellora.Zellora.png");
+    const QString staged = QStringLiteral(
+        ZELLORA_STAGED_SHARE "/icons/hicolor/64x64/apps/io.github.zellora.Zellora.png");
     const QImage rendering = QImageReader(staged).read();
     ASSERT_FALSE(rendering.isNull()) << staged.toStdString();
     const QImage shown = icon.pixmap(QSize(32, 32), 2.0).toImage();

@@ -2,38 +2,19 @@
 // together from its tiles, or a clear refusal and no picture for a broken package.
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
+#include "support/run_program.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
-struct MztRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-MztRun runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    MztRun run;
-    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-MztRun mzt(const QStringList& arguments) {
-    return runTool(QStringLiteral(ZELLORA_MZT), arguments);
+ProgramRun mzt(const QStringList& arguments) {
+    return RunProgram(QStringLiteral(ZELLORA_MZT), arguments);
 }
 
 // A photograph-like picture: colours that change smoothly, as JPEG tiles expect, but differ
@@ -43,7 +24,8 @@ QImage smoothPicture(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.setPixel(x, y,
-                             qRgb(128 + int(100 * std::sin(x / 23.0)), (x + y) * 255 / (width + height),
+                             qRgb(128 + int(100 * std::sin(x / 23.0)),
+                                  (x + y) * 255 / (width + height),
                                   128 + int(90 * std::cos(y / 17.0))));
     return picture;
 }
@@ -63,7 +45,8 @@ Difference difference(const QImage& a, const QImage& b) {
         for (int column = 0; column < x.width(); ++column) {
             const QRgb p = x.pixel(column, row);
             const QRgb q = y.pixel(column, row);
-            for (const int delta : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+            for (const int delta :
+                 {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
                 sum += std::abs(delta);
                 d.largest = std::max(d.largest, std::abs(delta));
             }
@@ -90,7 +73,7 @@ protected:
     QString path(const QString& name) const { return temp.filePath(name); }
 
     QString make(const QString& name, const QStringList& options) {
-        const MztRun run = mzt(QStringList{"make", path("picture.png"), path(name)} << options);
+        const ProgramRun run = mzt(QStringList{"make", path("picture.png"), path(name)} << options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return path(name);
     }
@@ -115,12 +98,12 @@ TEST_F(Thumbnail, IsThePictureUnderTheNet) {
         {"jpg", {}, 1.5, 24},
     };
     for (const auto& c : cases) {
-        const QString package = make(QStringLiteral("net-%1.mzt").arg(c.tiles),
-                                     QStringList{"--grid", "5", "--shape", "rect", "--scale", "0.8",
-                                                 "--at", "37,20"}
-                                         << c.options);
+        const QString package =
+            make(QStringLiteral("net-%1.mzt").arg(c.tiles),
+                 QStringList{"--grid", "5", "--shape", "rect", "--scale", "0.8", "--at", "37,20"}
+                     << c.options);
         const QString png = path(QStringLiteral("net-%1.png").arg(c.tiles));
-        const MztRun run = mzt({"thumbnail", package, png, "--size", "1024"});
+        const ProgramRun run = mzt({"thumbnail", package, png, "--size", "1024"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, png + QStringLiteral(": 320 x 240 from 5 x 5 tiles of 64 x 48\n"));
         const QImage thumbnail(png);
@@ -132,7 +115,8 @@ TEST_F(Thumbnail, IsThePictureUnderTheNet) {
 }
 
 TEST_F(Thumbnail, FitsTheAskedSizeKeepingTheProportionsAndIsNeverEnlarged) {
-    const QString package = make("big.mzt", {"--grid", "6", "--shape", "rect", "--scale", "1.0", "--bmp"});
+    const QString package =
+        make("big.mzt", {"--grid", "6", "--shape", "rect", "--scale", "1.0", "--bmp"});
     const struct {
         QStringList size;
         QSize expected;
@@ -145,13 +129,14 @@ TEST_F(Thumbnail, FitsTheAskedSizeKeepingTheProportionsAndIsNeverEnlarged) {
     };
     for (const auto& c : cases) {
         const QString png = path(QStringLiteral("big-%1.png").arg(c.expected.width()));
-        const MztRun run = mzt(QStringList{"thumbnail", package, png} << c.size);
+        const ProgramRun run = mzt(QStringList{"thumbnail", package, png} << c.size);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QImage thumbnail(png);
         ASSERT_EQ(thumbnail.size(), c.expected);
         // The picture made small, not a part of it: each tile lands in its share.
-        const QImage expected = picture.copy(0, 0, 396, 300).scaled(
-            c.expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage expected =
+            picture.copy(0, 0, 396, 300)
+                .scaled(c.expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_LE(difference(thumbnail, expected).mean, 2.0) << c.expected.width();
     }
 }
@@ -207,7 +192,7 @@ TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
     };
     for (const auto& c : cases) {
         const QString png = c.package + QStringLiteral(".png");
-        const MztRun run = mzt({"thumbnail", c.package, png});
+        const ProgramRun run = mzt({"thumbnail", c.package, png});
         EXPECT_EQ(run.exitCode, 1) << c.reason;
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("zellora-mzt: ") + c.package + ": "))
             << run.err.toStdString();
@@ -236,7 +221,7 @@ TEST_F(Thumbnail, AFailedRunLeavesAnEarlierPictureAndWrongArgumentsAreRefused) {
           QStringList{"thumbnail", package, png, "--size", "0"},
           QStringList{"thumbnail", package, png, "--size", "1025"},
           QStringList{"thumbnail", package, png, "--width", "64"}}) {
-        const MztRun run = mzt(wrong);
+        const ProgramRun run = mzt(wrong);
         EXPECT_EQ(run.exitCode, 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("Try 'zellora-mzt --help'.")));
     }
@@ -261,7 +246,7 @@ TEST_F(Thumbnail, TheThumbnailerEntryRunsTheCommand) {
         word.replace(QStringLiteral("%i"), package)
             .replace(QStringLiteral("%o"), png)
             .replace(QStringLiteral("%s"), QStringLiteral("100"));
-    const MztRun run = mzt(command);
+    const ProgramRun run = mzt(command);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(100, 100));
 }
