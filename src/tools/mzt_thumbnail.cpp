@@ -76,10 +76,13 @@ MosaicShape readShape(const QStringList& description) {
 // Refuses a picture larger than a mosaic can hold, before any of its tiles is decoded beyond
 // the first, and keeps the decoders from allocating more than one cell.
 void limitTo(const MosaicShape& shape) {
+    if (shape.cell.isEmpty())
+        throw Refusal{QStringLiteral("tiles of %1 x %2 pixels")
+                          .arg(shape.cell.width())
+                          .arg(shape.cell.height())};
     const qint64 width = qint64(shape.columns) * shape.cell.width();
     const qint64 height = qint64(shape.rows) * shape.cell.height();
-    if (shape.cell.isEmpty() || width > kMaxPictureSide || height > kMaxPictureSide ||
-        width * height > kMaxPicturePixels)
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
         throw Refusal{QStringLiteral("%1 x %2 tiles of %3 x %4 pixels: larger than a mosaic can be")
                           .arg(shape.columns)
                           .arg(shape.rows)

@@ -185,6 +185,9 @@ TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
          "desc.txt: X_Size: "},
         {withDescription("none.mzt", QByteArray(description).replace("Y_Size=4", "Y_Size=0")),
          "desc.txt: 4 x 0 tiles"},
+        {withDescription("flat.mzt",
+                         QByteArray(description).replace("Cell_Y_Size=37", "Cell_Y_Size=0")),
+         "tiles of 37 x 0 pixels"},
         // Claims far more than a screen's picture: refused before a tile is decoded.
         {withDescription("huge.mzt",
                          QByteArray(description).replace("Cell_X_Size=37", "Cell_X_Size=4000")),

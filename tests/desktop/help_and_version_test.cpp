@@ -27,7 +27,7 @@ bool gameWindowIsUp() {
 
 } // namespace
 
-TEST(CommandLine, HelpAndVersionPrintAndEndWithoutWindowSettingsOrInstanceCheck) {
+TEST(HelpAndVersion, PrintAndEndWithoutAWindowTheSettingsOrTheInstanceCheck) {
     const TemporarySession session;
     // A game already runs: a start that took part in the single-instance check would end
     // with 1 and hand nothing over.
