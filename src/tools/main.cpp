@@ -11,12 +11,11 @@
 
 namespace {
 
-const char kUsage[] = R"(Usage:
-  zellora-mzt make PICTURE OUT.mzt [--grid N] [--shape square|rect] [--scale S] [--at X,Y] [--bmp]
-  zellora-mzt info PACKAGE
-  zellora-mzt check PACKAGE
-  zellora-mzt thumbnail PACKAGE OUT.png [--size N]
-  zellora-mzt --help | --version
+const char kUsage[] = R"(Usage: zellora-mzt make PICTURE OUT.mzt [--grid N] [--shape square|rect] [--scale S] [--at X,Y] [--bmp]
+  or:  zellora-mzt info PACKAGE
+  or:  zellora-mzt check PACKAGE
+  or:  zellora-mzt thumbnail PACKAGE OUT.png [--size N]
+  or:  zellora-mzt --help | --version
 
 make   cuts PICTURE (.bmp, .jpg, .jpeg, .png or .gif) into a mosaic package as the editor does:
        --grid N       N x N tiles, 2 to 26 (default 4)
