@@ -1,10 +1,9 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -29,33 +28,34 @@ QString CleanValue(const QString& raw) {
 
 } // namespace
 
-bool IniFile::Load(const QString& path, QString* error) {
+bool IniFile::Load(const QString& path, FileFailure* failure) {
     sections_.clear();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    auto fail = [error](const QString& text) {
-        if (error != nullptr)
-            *error = text;
+    FileFailure why;
+    const auto fail = [&](const FileFailure& reason) {
+        if (failure != nullptr)
+            *failure = reason;
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    QFile file;
+    if (!OpenRegularFile(file, path, &why))
+        return why.cause == FileFailure::Cause::FileMissing || fail(why);
+    const FileFailure tooLarge{FileFailure::Cause::TooLarge, 0,
+                               QStringLiteral("larger than %1 bytes").arg(kMaxFileSize)};
     if (file.size() > kMaxFileSize)
-        return fail(QStringLiteral("file too large"));
-    // size() is 0 for special files, so the limit is checked while reading too.
+        return fail(tooLarge);
+    // The file may grow while it is read, so the limit is checked while reading too.
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(file.size()));
     char chunk[64 * 1024];
     for (;;) {
         const qint64 got = file.read(chunk, sizeof chunk);
         if (got < 0)
-            return fail(file.errorString());
+            return fail(FileFailure{FileFailure::Cause::Other, 0, file.errorString()});
         if (got == 0)
             break;
         bytes.append(chunk, static_cast<qsizetype>(got));
         if (bytes.size() > kMaxFileSize)
-            return fail(QStringLiteral("file too large"));
+            return fail(tooLarge);
     }
     Parse(bytes);
     return true;
@@ -182,13 +182,6 @@ QByteArray IniFile::ToBytes() const {
     return EncodeAnsiText(text);
 }
 
-bool IniFile::Save(const QString& path, QString* error) const {
-    QSaveFile file(path);
-    const QByteArray bytes = ToBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+bool IniFile::Save(const QString& path, FileFailure* failure) const {
+    return WriteFileAtomically(path, ToBytes(), failure);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_access.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -20,8 +22,9 @@ public:
     static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
     // Replaces the contents with the file's; a missing file reads as an empty profile. False
-    // (and an empty profile) when the file cannot be read or is larger than kMaxFileSize.
-    bool Load(const QString& path, QString* error = nullptr);
+    // (and an empty profile, with the reason) when the file cannot be read, is no regular file
+    // (a folder, a device, a named pipe) or is larger than kMaxFileSize.
+    bool Load(const QString& path, FileFailure* failure = nullptr);
     // Replaces the contents with the profile in the given bytes.
     void Parse(const QByteArray& bytes);
 
@@ -46,8 +49,9 @@ public:
     // The file as written: encoded text with CR LF line ends.
     QByteArray ToBytes() const;
     // Writes the whole file to a temporary file beside the path and renames it over the old
-    // one, so a failed or interrupted save leaves the previous file as it was.
-    bool Save(const QString& path, QString* error = nullptr) const;
+    // one once it is on the disk (AtomicFile), so a failed or interrupted save leaves the
+    // previous file as it was; false, with the reason, then.
+    bool Save(const QString& path, FileFailure* failure = nullptr) const;
 
 private:
     struct Section {

@@ -9,10 +9,6 @@ namespace {
 
 const QString kFileHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString decodeFile(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
@@ -139,26 +135,30 @@ QString NormalizedKeyPath(const QString& path) {
 }
 
 const RegistryValue* RegistryKey::Find(const QString& name) const {
-    for (const RegistryValue& value : values) {
-        if (sameName(value.name, name))
-            return &value;
-    }
-    return nullptr;
+    const auto found = index_.constFind(name.toCaseFolded());
+    return found == index_.cend() ? nullptr : &values_[*found];
 }
 
-void RegistryKey::Set(const RegistryValue& value) {
-    for (RegistryValue& existing : values) {
-        if (sameName(existing.name, value.name)) {
-            existing = value;
-            return;
-        }
+bool RegistryKey::Set(const RegistryValue& value) {
+    const QString folded = value.name.toCaseFolded();
+    const auto found = index_.constFind(folded);
+    if (found == index_.cend()) {
+        index_.insert(folded, values_.size());
+        values_.append(value);
+        return true;
     }
-    values.append(value);
+    RegistryValue& existing = values_[*found];
+    if (existing.name == value.name && existing.type == value.type && existing.text == value.text &&
+        existing.dword == value.dword)
+        return false;
+    existing = value;
+    return true;
 }
 
 RegistryFile RegistryFile::Parse(const QByteArray& bytes) {
     RegistryFile file;
     qsizetype current = -1; // index of the key the value lines belong to
+    qsizetype values = 0;
     for (const QString& rawLine : SplitTextLines(decodeFile(bytes))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line == kFileHeader)
@@ -169,13 +169,22 @@ RegistryFile RegistryFile::Parse(const QByteArray& bytes) {
                                      : QString();
             // "[-key]" deletes a key in an export; a store has nothing to delete.
             const bool usable = !path.isEmpty() && !path.startsWith(QLatin1Char('-'));
-            current = usable ? file.indexOfKeyAdding(path) : -1;
+            current = usable ? file.indexOfKey(path) : -1;
+            if (usable && current < 0 && file.keys_.size() < kMaxKeys)
+                current = file.indexOfKeyAdding(path);
             continue;
         }
         if (current < 0)
             continue;
-        if (const std::optional<RegistryValue> value = valueLine(line))
-            file.keys_[current].Set(*value);
+        const std::optional<RegistryValue> value = valueLine(line);
+        if (!value)
+            continue;
+        RegistryKey& key = file.keys_[current];
+        const bool known = key.Find(value->name) != nullptr;
+        if (!known && values >= kMaxValues)
+            continue;
+        key.Set(*value);
+        values += known ? 0 : 1;
     }
     return file;
 }
@@ -184,7 +193,7 @@ QByteArray RegistryFile::Serialize() const {
     QString text = kFileHeader + QLatin1Char('\n');
     for (const RegistryKey& key : keys_) {
         text += QLatin1String("\n[") + key.path + QLatin1String("]\n");
-        for (const RegistryValue& value : key.values) {
+        for (const RegistryValue& value : key.Values()) {
             text += value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
             text += QLatin1Char('=');
             if (value.type == RegistryValue::Type::String)
@@ -206,19 +215,29 @@ RegistryKey& RegistryFile::FindOrAddKey(const QString& path) {
     return keys_[indexOfKeyAdding(path)];
 }
 
+bool RegistryFile::SetValue(const QString& keyPath, const RegistryValue& value) {
+    const qsizetype before = keys_.size();
+    const bool changed = FindOrAddKey(keyPath).Set(value);
+    return changed || keys_.size() != before;
+}
+
+bool RegistryFile::AddKey(const QString& path) {
+    const qsizetype before = keys_.size();
+    indexOfKeyAdding(path);
+    return keys_.size() != before;
+}
+
 qsizetype RegistryFile::indexOfKey(const QString& path) const {
-    const QString normalized = NormalizedKeyPath(path);
-    for (qsizetype i = 0; i < keys_.size(); ++i) {
-        if (sameName(keys_[i].path, normalized))
-            return i;
-    }
-    return -1;
+    return index_.value(NormalizedKeyPath(path).toCaseFolded(), -1);
 }
 
 qsizetype RegistryFile::indexOfKeyAdding(const QString& path) {
-    const qsizetype index = indexOfKey(path);
-    if (index >= 0)
-        return index;
-    keys_.append(RegistryKey{NormalizedKeyPath(path), {}});
+    const QString normalized = NormalizedKeyPath(path);
+    const QString folded = normalized.toCaseFolded();
+    const auto found = index_.constFind(folded);
+    if (found != index_.cend())
+        return *found;
+    index_.insert(folded, keys_.size());
+    keys_.append(RegistryKey(normalized));
     return keys_.size() - 1;
 }

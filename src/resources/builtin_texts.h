@@ -6,4 +6,4 @@
 // index. A language package replaces them line by line; every index keeps its place.
 QStringList BuiltinDynamicTexts();
 
-constexpr int kDynamicTextCount = 50;
+constexpr int kDynamicTextCount = 58;

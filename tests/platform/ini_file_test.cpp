@@ -88,12 +88,14 @@ TEST(IniFile, SavesAtomicallyAndKeepsTheOldFileOnFailure) {
     ASSERT_TRUE(second.Save(path));
     EXPECT_EQ(ReadFileBytes(path), QByteArray("[Main]\r\nB=2\r\n"));
 
-    QString error;
+    FileFailure error;
     EXPECT_FALSE(second.Save(dir.filePath("missing/folder/game.smg"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.cause, FileFailure::Cause::FolderMissing);
+    EXPECT_FALSE(error.detail.isEmpty());
     // A folder where the file should go cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.smg"));
-    EXPECT_FALSE(second.Save(dir.filePath("taken.smg")));
+    EXPECT_FALSE(second.Save(dir.filePath("taken.smg"), &error));
+    EXPECT_EQ(error.cause, FileFailure::Cause::IsFolder);
     EXPECT_EQ(ReadFileBytes(path), QByteArray("[Main]\r\nB=2\r\n"));
 }
 
@@ -105,9 +107,9 @@ TEST(IniFile, LoadsHostileFilesSafely) {
 
     const QString huge = dir.filePath("huge.ini");
     ASSERT_TRUE(WriteFileBytes(huge, "[Main]\r\nA=1\r\n" + QByteArray(IniFile::kMaxFileSize, 'x')));
-    QString error;
+    FileFailure error;
     EXPECT_FALSE(ini.Load(huge, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.cause, FileFailure::Cause::TooLarge);
     EXPECT_FALSE(ini.HasSection("Main"));
 
     const QString longLine = dir.filePath("long.ini");

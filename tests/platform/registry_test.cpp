@@ -199,3 +199,56 @@ TEST_F(RegistryStore, ALockLeftByACrashedWriterIsTakenOver) {
     EXPECT_TRUE(storeText().contains("\"ActiveSkin\"=dword:00000003"));
     EXPECT_FALSE(QFileInfo::exists(session.StoreFile() + QStringLiteral(".lock")));
 }
+
+TEST_F(RegistryStore, ALockFileLeftEmptyByAWriterKilledAsItMadeItBlocksNoOne) {
+    // A writer killed between making its lock file and writing who holds it leaves it empty:
+    // nothing then says the holder is gone, and the next writer must not wait for its age.
+    ASSERT_TRUE(TemporarySession::WriteFile(session.StoreFile() + QStringLiteral(".lock"), ""));
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kKey, true));
+    registry.WriteInteger(QStringLiteral("ActiveSkin"), 3);
+    EXPECT_TRUE(storeText().contains("\"ActiveSkin\"=dword:00000003"));
+    EXPECT_FALSE(QFileInfo::exists(session.StoreFile() + QStringLiteral(".lock")));
+}
+
+TEST_F(RegistryStore, AFileChangedBehindTheStoresBackIsReadAgain) {
+    // Rewritten in place at once, with the same size: only its bytes tell.
+    for (const char* value : {"1", "2", "3"}) {
+        ASSERT_TRUE(TemporarySession::WriteFile(
+            session.StoreFile(), "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n\"Value\"=\"" +
+                                     QByteArray(value) + "\"\n"));
+        Registry registry(KEY_READ);
+        ASSERT_TRUE(registry.OpenKey(kKey, false));
+        EXPECT_EQ(registry.ReadString(QStringLiteral("Value")), QString::fromLatin1(value));
+    }
+}
+
+TEST_F(RegistryStore, AHugeFileKeepsTheCappedNumbersOfKeysAndValuesInFileOrder) {
+    QByteArray text = "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n";
+    for (int i = 0; i < RegistryFile::kMaxValues + 100; ++i)
+        text += "\"v" + QByteArray::number(i) + "\"=\"x\"\n";
+    // A value met again replaces the kept one even past the cap.
+    text += "\"v0\"=\"again\"\n";
+    for (int i = 0; i < RegistryFile::kMaxKeys + 10; ++i)
+        text += "[HKEY_CURRENT_USER\\Software\\K" + QByteArray::number(i) + "]\n";
+    ASSERT_TRUE(TemporarySession::WriteFile(session.StoreFile(), text));
+
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kKey, false));
+    EXPECT_EQ(registry.ReadString(QStringLiteral("v0")), QStringLiteral("again"));
+    EXPECT_TRUE(registry.ValueExists(QStringLiteral("v%1").arg(RegistryFile::kMaxValues - 1)));
+    EXPECT_FALSE(registry.ValueExists(QStringLiteral("v%1").arg(RegistryFile::kMaxValues)));
+    // The settings key is the first of the kept keys.
+    EXPECT_TRUE(
+        registry.OpenKey(QStringLiteral("\\Software\\K%1").arg(RegistryFile::kMaxKeys - 2), false));
+    EXPECT_FALSE(
+        registry.OpenKey(QStringLiteral("\\Software\\K%1").arg(RegistryFile::kMaxKeys - 1), false));
+
+    // The next write keeps exactly what was kept.
+    ASSERT_TRUE(registry.OpenKey(kKey, false));
+    registry.WriteString(QStringLiteral("New"), QStringLiteral("value"));
+    const QByteArray written = storeText();
+    EXPECT_EQ(written.count("\n\"v"), RegistryFile::kMaxValues);
+    EXPECT_TRUE(written.contains("\n\"New\"=\"value\"\n")); // the program's own values always fit
+    EXPECT_EQ(written.count("\n[HKEY_CURRENT_USER\\Software\\K"), RegistryFile::kMaxKeys - 1);
+}

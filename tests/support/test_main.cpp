@@ -1,14 +1,22 @@
 // Entry point of every test binary: the offscreen platform, private folders, one QApplication.
+#include "support/small_disk.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 int main(int argc, char** argv) {
+    // Before any thread exists: a process with threads cannot enter a user namespace.
+    std::string reason;
+    if (!MountSmallDiskWhenAsked(&reason)) {
+        std::fprintf(stderr, "No small disk can be mounted here: %s\n", reason.c_str());
+        return kSmallDiskUnavailable;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
