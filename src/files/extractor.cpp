@@ -4,6 +4,7 @@
 #include "files/bmp_codec.h"
 #include "files/jpeg_codec.h"
 #include "lang/dynamic_text.h"
+#include "lang/file_failure_text.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 
@@ -47,10 +48,14 @@ bool Extractor::Open() {
     index_.clear();
     try {
         archive_.LoadFromFile(sourcePath_);
-    } catch (const std::exception&) {
-        // The two characters backslash and n are part of the message as users know it.
-        showError(QStringLiteral("Ошибка чтения файла: ") + sourcePath_ +
-                  QStringLiteral("\\nExtractor 55"));
+    } catch (const std::exception& error) {
+        // The two characters backslash and n are part of the message as users know it; why the
+        // file could not be read follows on lines of its own.
+        QString text = QStringLiteral("Ошибка чтения файла: ") + sourcePath_ +
+                       QStringLiteral("\\nExtractor 55");
+        if (const auto* fileError = dynamic_cast<const ZipFileError*>(&error))
+            text += QStringLiteral("\n\n") + FileFailureText(fileError->Failure());
+        showError(text);
         return false;
     }
     for (int i = 0; i < archive_.GetCount(); ++i) {

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -151,8 +152,8 @@ bool ImageProc::MakePackage() {
             QStringLiteral("Cannot write %1: the net's cells are empty.").arg(path).toStdString());
     if (!QDir().mkpath(data_.Path_to_repos))
         throw PackageError(QStringLiteral("Cannot create the folder %1.")
-                               .arg(QDir::toNativeSeparators(data_.Path_to_repos))
-                               .toStdString());
+                               .arg(QDir::toNativeSeparators(data_.Path_to_repos)),
+                           FileFailureFromErrno(errno));
 
     // Every core encodes and deflates one run of consecutive tiles into an archive of its own;
     // the runs are joined in order, so the package is the same as one core would write.
@@ -194,6 +195,9 @@ bool ImageProc::MakePackage() {
             archive.CentralDirectory += packed[run].CentralDirectory;
         }
         archive.SaveToFile(path);
+    } catch (const ZipFileError& error) {
+        throw PackageError(QStringLiteral("Cannot write %1: %2").arg(path, error.Failure().detail),
+                           error.Failure());
     } catch (const ZipError& error) {
         throw PackageError(QStringLiteral("Cannot write %1: %2")
                                .arg(path, QString::fromUtf8(error.what()))

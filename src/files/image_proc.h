@@ -1,20 +1,30 @@
 #pragma once
 
 #include "net/net_geometry.h"
+#include "platform/file_access.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 class ProgramDATA;
 class TZipFile;
 
 // A mosaic package that could not be made: the folder cannot be created, a tile cannot be
-// encoded, or the file cannot be written. The text names the path and the reason.
+// encoded, or the file cannot be written. The text names the path and the reason in English;
+// a file that could not be made or written also comes with its reason for the player.
 class PackageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    PackageError(const QString& message, const FileFailure& failure)
+        : std::runtime_error(message.toStdString()), failure_(failure) {}
+
+    const std::optional<FileFailure>& Failure() const { return failure_; }
+
+private:
+    std::optional<FileFailure> failure_;
 };
 
 // Cuts a picture under a net into tiles and writes them with their description as a mosaic

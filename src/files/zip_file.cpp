@@ -1,11 +1,12 @@
 #include "files/zip_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QtEndian>
 #include <zlib.h>
 
@@ -155,14 +156,20 @@ void TZipFile::checkIndex(int index) const {
 }
 
 void TZipFile::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QFile file;
+    FileFailure failure;
+    if (!OpenRegularFile(file, path, &failure))
+        throw ZipFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, failure.detail),
+                           path, failure);
     // Refused before a byte is read into memory.
     if (file.size() > kMaxZipArchiveSize)
-        fail(QStringLiteral("The file \"%1\" is larger than %2 bytes, too large for a package.")
-                 .arg(path)
-                 .arg(kMaxZipArchiveSize));
+        throw ZipFileError(
+            QStringLiteral("The file \"%1\" is larger than %2 bytes, too large for a package.")
+                .arg(path)
+                .arg(kMaxZipArchiveSize),
+            path,
+            FileFailure{FileFailure::Cause::TooLarge, 0,
+                        QStringLiteral("larger than %1 bytes").arg(kMaxZipArchiveSize)});
     LoadFromStream(file);
 }
 
@@ -328,12 +335,23 @@ void TZipFile::SetUncompressed(int index, const QByteArray& data) {
 }
 
 void TZipFile::SaveToFile(const QString& path) {
-    QSaveFile file(path);
+    AtomicFile file(path);
+    const auto failed = [&](const char* what) {
+        return ZipFileError(
+            QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, file.Failure().detail),
+            path, file.Failure());
+    };
     if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    SaveToStream(file);
-    if (!file.commit())
-        fail(QStringLiteral("Cannot save file \"%1\". %2").arg(path, file.errorString()));
+        throw failed("Cannot create file");
+    try {
+        SaveToStream(file);
+    } catch (const ZipError&) {
+        if (file.HasFailed())
+            throw failed("Cannot write file");
+        throw;
+    }
+    if (!file.Commit())
+        throw failed("Cannot save file");
 }
 
 void TZipFile::SaveToStream(QIODevice& stream) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_access.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,6 +13,21 @@ class QIODevice;
 class ZipError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// An archive file that could not be opened or written: which file, and why (for the player's
+// message; the text says it in English for the command line).
+class ZipFileError : public ZipError {
+public:
+    ZipFileError(const QString& message, const QString& path, const FileFailure& failure)
+        : ZipError(message.toStdString()), path_(path), failure_(failure) {}
+
+    const QString& Path() const { return path_; }
+    const FileFailure& Failure() const { return failure_; }
+
+private:
+    QString path_;
+    FileFailure failure_;
 };
 
 // An entry whose inflated data do not match the CRC-32 of its header.
@@ -80,7 +97,8 @@ struct TEndOfCentralDir {
 // descriptors. Loading keeps the entries compressed and inflates one only when it is asked for.
 class TZipFile {
 public:
-    // Throws ZipError when the file cannot be opened or is too large to be a package.
+    // Throws ZipFileError when the file cannot be opened, is no regular file (a folder, a
+    // device, a named pipe) or is too large to be a package.
     void LoadFromFile(const QString& path);
     // Reads local headers until the first word that is not one; a cut-off archive keeps what
     // exists. Throws ZipError only for an archive beyond the limits above.
@@ -98,7 +116,8 @@ public:
     // Deflates data into the entry and fills in both of its headers.
     void SetUncompressed(int index, const QByteArray& data);
 
-    // Replaces the file atomically; throws ZipError when anything cannot be written.
+    // Replaces the file atomically (AtomicFile); throws ZipFileError, with the old file kept,
+    // when anything cannot be written, and ZipError for an archive beyond the limits.
     void SaveToFile(const QString& path);
     // Throws ZipError when the stream does not take every byte.
     void SaveToStream(QIODevice& stream);

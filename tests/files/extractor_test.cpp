@@ -5,9 +5,13 @@
 #include "files/jpeg_codec.h"
 #include "support/recording_dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,7 +158,10 @@ TEST_F(ExtractorTest, UnreadableOrOversizedSourceIsReportedOnEveryRead) {
     QImage image;
     EXPECT_FALSE(extractor.ReadPicture(image, "tile_0_0.jpg"));
     ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(dialogs.messages[0].text, "Ошибка чтения файла: " + path + "\\nExtractor 55");
+    const QString unreadable = "Ошибка чтения файла: " + path + "\\nExtractor 55";
+    // Why, on lines of its own: the cause in the player's language, the system's words below.
+    EXPECT_EQ(dialogs.messages[0].text, unreadable + "\n\nФайл не обнаружен.\n" +
+                                            QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
     EXPECT_EQ(extractor.LoadedPath(), QString());
 
@@ -166,7 +173,30 @@ TEST_F(ExtractorTest, UnreadableOrOversizedSourceIsReportedOnEveryRead) {
     ASSERT_TRUE(extractor.SetSource(path));
     EXPECT_FALSE(extractor.Open());
     ASSERT_EQ(dialogs.messages.size(), 3);
-    EXPECT_EQ(dialogs.messages[2].text, "Ошибка чтения файла: " + path + "\\nExtractor 55");
+    EXPECT_TRUE(dialogs.messages[2].text.startsWith(unreadable + "\n\nФайл слишком велик.\n"))
+        << dialogs.messages[2].text.toStdString();
+
+    // A named pipe, a device or a folder put where the package was is refused without being
+    // read (a pipe would block, a device never ends).
+    for (const QString& special :
+         {QStringLiteral("fifo"), QStringLiteral("zero"), QStringLiteral("folder")}) {
+        SCOPED_TRACE(special.toStdString());
+        ASSERT_TRUE(extractor.SetSource(path));
+        ASSERT_TRUE(QFile::remove(path));
+        if (special == QLatin1String("fifo"))
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (special == QLatin1String("zero"))
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            ASSERT_TRUE(QDir().mkdir(path));
+        dialogs.messages.clear();
+        EXPECT_FALSE(extractor.Open());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(unreadable + "\n\nЭто "))
+            << dialogs.messages[0].text.toStdString();
+        ASSERT_TRUE(QFile::remove(path) || QDir().rmdir(path));
+        ASSERT_EQ(write({{"desc.txt", "X_Size=4"}}), path);
+    }
 }
 
 TEST_F(ExtractorTest, SourceMustExist) {

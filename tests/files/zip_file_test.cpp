@@ -1,7 +1,10 @@
 #include "archive_fixture.h"
 #include "files/zip_file.h"
+#include "support/file_bytes.h"
+#include "support/small_disk.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -299,4 +303,55 @@ TEST(TZipFile, FailedSaveReportsAndKeepsTheOldFile) {
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
     EXPECT_THROW(zip.SaveToStream(readOnly), ZipError);
+}
+
+TEST(TZipFile, OnlyARegularFileIsLoaded) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.mzt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        FileFailure::Cause cause;
+    } cases[] = {{fifo, FileFailure::Cause::NotRegularFile},
+                 {QStringLiteral("/dev/zero"), FileFailure::Cause::NotRegularFile},
+                 {dir.path(), FileFailure::Cause::IsFolder},
+                 {dir.filePath("missing.mzt"), FileFailure::Cause::FileMissing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TZipFile zip;
+        try {
+            zip.LoadFromFile(c.path);
+            ADD_FAILURE() << "loaded";
+        } catch (const ZipFileError& error) {
+            EXPECT_EQ(error.Path(), c.path);
+            EXPECT_EQ(error.Failure().cause, c.cause);
+        }
+    }
+}
+
+TEST(FullDisk, AnArchiveSavedOverAnOldOneKeepsItAndSaysWhy) {
+    RUN_ON_SMALL_DISK();
+    const QString path = QDir(SmallDiskFolder()).filePath("package.mzt");
+    WriteArchive(path, {{"desc.txt", "old"}, {"tile_0_0.bmp", QByteArray(2000, 't')}});
+    const QByteArray before = ReadFileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    FillSmallDisk();
+
+    TZipFile zip;
+    QByteArray noise(20000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char(QRandomGenerator::global()->generate());
+    zip.SetUncompressed(zip.AddFile("desc.txt"), "new");
+    zip.SetUncompressed(zip.AddFile("tile_0_0.bmp"), noise);
+    try {
+        zip.SaveToFile(path);
+        ADD_FAILURE() << "a package saved on a full disk passed for saved";
+    } catch (const ZipFileError& error) {
+        EXPECT_EQ(error.Path(), path);
+        EXPECT_EQ(error.Failure().cause, FileFailure::Cause::DiskFull);
+        EXPECT_NE(QString::fromUtf8(error.what()).indexOf(error.Failure().detail), -1);
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(QDir(SmallDiskFolder()).entryList(QDir::Files),
+              QStringList({"filler", "package.mzt"}));
 }

@@ -1,13 +1,17 @@
 #include "files/bmp_codec.h"
 #include "files/zip_file.h"
 #include "platform/code_page.h"
+#include "support/small_disk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,7 +53,8 @@ protected:
 
     // Makes a package with the tool and fails the test when that does not work.
     QString make(const QString& name, const QStringList& options = {}) {
-        const ToolRun run = runTool(QStringList{"make", path("picture.png"), path(name)} << options);
+        const ToolRun run =
+            runTool(QStringList{"make", path("picture.png"), path(name)} << options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return path(name);
     }
@@ -217,4 +222,42 @@ TEST_F(ZelloraMzt, WrongArgumentsAndUnreadablePicturesAreRefusedClearly) {
     EXPECT_TRUE(help.out.contains(QStringLiteral("zellora-mzt check PACKAGE")));
     for (const char* scale : {"0.1", ".3", "1", "1.0"})
         EXPECT_EQ(runTool({"make", png, out, "--scale", scale}).exitCode, 0) << scale;
+}
+
+TEST_F(ZelloraMzt, MakeOverAPackageOnAFullDiskFailsAndKeepsTheOldOne) {
+    RUN_ON_SMALL_DISK();
+    const QString package = QDir(SmallDiskFolder()).filePath("mosaic.mzt");
+    ASSERT_EQ(
+        runTool({"make", path("picture.png"), package, "--grid", "2", "--scale", "0.3"}).exitCode,
+        0);
+    QFile old(package);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    FillSmallDisk();
+
+    // A larger package of the same picture cannot fit.
+    const ToolRun run = runTool({"make", path("picture.png"), package, "--grid", "6"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << run.err.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(runTool({"check", package}).exitCode, 0);
+}
+
+TEST_F(ZelloraMzt, APipeADeviceOrAFolderIsNoPackage) {
+    const QString fifo = path("fifo.mzt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& package : {fifo, QStringLiteral("/dev/zero"), temp.path()}) {
+        for (const char* command : {"info", "check"}) {
+            SCOPED_TRACE(package.toStdString() + " " + command);
+            // A read of the pipe would wait for a writer that never comes.
+            const ToolRun run = runTool({QString::fromLatin1(command), package});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.startsWith("zellora-mzt: " + package + ": Cannot open file"))
+                << run.err.toStdString();
+        }
+    }
 }
