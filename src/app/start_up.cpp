@@ -6,6 +6,7 @@
 #include "app/u_registry_simple.h"
 #include "app/widget_dialogs.h"
 #include "lang/dynamic_text.h"
+#include "lang/file_failure_text.h"
 #include "platform/instance_lock.h"
 #include "platform/termination_signals.h"
 #include "platform/window_class_server.h"
@@ -14,8 +15,11 @@
 #include "ui/zel_main_form.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 #include <exception>
 #include <memory>
 
@@ -28,17 +32,30 @@ const QString kDesktopFileName = QStringLiteral("io.github.zellora.Zellora");
 // not depend on the name the program was started under.
 const QString kApplicationName = QStringLiteral("zellora");
 
+// A second start that comes while the first is still starting waits this long at most for the
+// first's window: start-up takes well under a second, more on a loaded machine.
+constexpr int kHandOffWaitMs = 5'000;
+constexpr unsigned long kHandOffRetryMs = 10;
+
 // The sending side of the hand-off, run by a second instance: the running instance gets the
-// game file named by the first argument.
-void HandOverToRunningInstance(const QStringList& arguments) {
+// game file named by the first argument. The first instance holds the lock before its window
+// exists, so the window is looked for again until it shows up, the holder is gone or the time
+// is up.
+void HandOverToRunningInstance(const QStringList& arguments, const InstanceLock& lock) {
     if (arguments.size() < 2)
         return;
     const QString path = arguments.at(1);
     if (!IsGameFile(path))
         return;
-    WindowClassClient window;
-    if (!window.Find(QString::fromLatin1(TZelMainForm::staticMetaObject.className())))
-        return;
+    const QString className = QString::fromLatin1(TZelMainForm::staticMetaObject.className());
+    const QDeadlineTimer deadline(kHandOffWaitMs);
+    auto window = std::make_unique<WindowClassClient>();
+    while (!window->Find(className)) {
+        if (deadline.hasExpired() || !lock.HolderAlive())
+            return;
+        QThread::msleep(kHandOffRetryMs);
+        window = std::make_unique<WindowClassClient>();
+    }
     {
         const auto request = std::make_unique<UREGistrySimple>(
             QStringLiteral("OpenFileRequestName"), KEY_WRITE, HKEY_CURRENT_USER);
@@ -46,7 +63,7 @@ void HandOverToRunningInstance(const QStringList& arguments) {
         request->WriteText(QFileInfo(path).absoluteFilePath());
     }
     QCoreApplication::processEvents();
-    window.Post(WM_OPEN_FILE_REQUEST);
+    window->Post(WM_OPEN_FILE_REQUEST);
     QCoreApplication::processEvents();
 }
 
@@ -62,11 +79,21 @@ void ShowException(const QString& message) {
     Dialogs::Current().MessageBox(message, caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
 
+// What the player is told of an exception: a settings file that could not be written in the
+// interface's language with the reason, anything else as it comes.
+QString ExceptionText(const std::exception& error) {
+    const auto* store = dynamic_cast<const ERegistryException*>(&error);
+    if (store == nullptr || store->File().isEmpty())
+        return QString::fromUtf8(error.what());
+    return DynamicText(kTextSettingsNotSaved).arg(QDir::toNativeSeparators(store->File())) +
+           QLatin1Char('\n') + FileFailureText(store->Failure());
+}
+
 template <typename Steps> void RunShowingExceptions(Steps steps) {
     try {
         steps();
     } catch (const std::exception& error) {
-        ShowException(QString::fromUtf8(error.what()));
+        ShowException(ExceptionText(error));
     } catch (...) {
         ShowException(QString());
     }
@@ -115,7 +142,14 @@ int RunFirstInstance(const QStringList& arguments) {
                 mainForm->show();
                 QApplication::exec();
             }
-            ProgramRegistry->Save();
+            try {
+                ProgramRegistry->Save();
+            } catch (const std::exception& error) {
+                // Nobody is there to answer a message at the end of the session.
+                if (!terminationRequested)
+                    throw;
+                QTextStream(stderr) << ExceptionText(error) << Qt::endl;
+            }
         });
     });
     TearDown();
@@ -139,7 +173,7 @@ int RunZellora(int argc, char** argv) {
     const InstanceLock instanceLock(kMutexName);
     if (instanceLock.AlreadyExists()) {
         const QCoreApplication application(argc, argv);
-        HandOverToRunningInstance(QCoreApplication::arguments());
+        HandOverToRunningInstance(QCoreApplication::arguments(), instanceLock);
         return 1;
     }
     // The lock stays held until this function returns.

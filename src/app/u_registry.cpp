@@ -92,10 +92,23 @@ void UREGistry::loadRecentFiles() {
 }
 
 void UREGistry::Save() {
+    // One replace of the file at most, and none when nothing changed since the start.
+    WriteTogether([this] { saveValues(); });
+}
+
+void UREGistry::openForSaving(const QString& key) {
+    if (OpenKey(key, true))
+        return;
+    const QString message = QStringLiteral("Failed to create key %1").arg(key);
+    if (LastFileFailure())
+        throw ERegistryException(message, StoreFile(HKEY_CURRENT_USER), *LastFileFailure());
+    throw ERegistryException(message);
+}
+
+void UREGistry::saveValues() {
     SetRootKey(HKEY_CURRENT_USER);
     SetAccess(KEY_WRITE);
-    if (!OpenKey(kSettingsKey, true))
-        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(kSettingsKey));
+    openForSaving(kSettingsKey);
     WriteString(QStringLiteral("Path_to_repos"), data_->Path_to_repos);
     WriteString(QStringLiteral("Path_to_saved"), data_->Path_to_saved);
     WriteString(QStringLiteral("Path_to_img"), data_->Path_to_img);
@@ -114,8 +127,7 @@ void UREGistry::Save() {
     const RecentFilesList& recent = *data_->RecentFiles;
     if (recent.Count() == 0)
         return;
-    if (!OpenKey(kRecentFilesKey, true))
-        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(kRecentFilesKey));
+    openForSaving(kRecentFilesKey);
     for (int i = 0; i < recent.Count() && i < RecentFilesList::kCapacity; ++i)
         WriteString(QString::number(i), recent.Item(i));
     CloseKey();

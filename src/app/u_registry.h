@@ -16,11 +16,15 @@ public:
     // "Last_language", then the recent list. Never throws: the first value that fails (a wrong
     // type, a missing right) ends the loading silently, and what follows keeps its initial value.
     void Load();
-    // Every setting, then the recent list if it is not empty. Errors propagate; values after
-    // the failing one are not written.
+    // Every setting, then the recent list if it is not empty, in one replace of the store file
+    // and only when a value changed. Errors propagate and then nothing is written; a store file
+    // that cannot be read or written comes with its reason (ERegistryException::Failure).
     void Save();
 
 private:
+    void saveValues();
+    // Opens or makes a key of the settings; throws when it cannot.
+    void openForSaving(const QString& key);
     void loadSettings(bool& reposFound, bool& languageFound);
     void loadMachineDefaults(bool reposFound, bool languageFound);
     void loadRecentFiles();

@@ -17,6 +17,11 @@ public:
     // that cannot be made at all (no writable folder) does not make a second instance.
     bool AlreadyExists() const { return alreadyExists_; }
 
+    // For a second instance: whether the process holding the lock is still there (or cannot be
+    // told yet, while it is still writing the lock file). A first instance that is starting has
+    // the lock long before its window can be found.
+    bool HolderAlive() const;
+
     static QString LockFilePath(const QString& mutexName);
 
 private:

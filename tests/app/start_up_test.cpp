@@ -3,12 +3,15 @@
 #include "app/start_up.h"
 #include "app/u_registry.h"
 #include "support/recording_dialogs.h"
+#include "support/small_disk.h"
 #include "support/temporary_session.h"
 #include "ui/zel_main_form.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,9 +91,36 @@ TEST(StartUp, AFailedSaveIsShownAndTheTearDownStillRuns) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Зеллорчики"));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-        QStringLiteral("Failed to create key \\Software\\Vintaroft\\Zellora")))
-        << dialogs.messages[0].text.toStdString();
+    // The player's language says what failed and why; the system's words follow.
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Настройки не сохранены: файл «%1» не удалось записать.\n"
+                             "Это папка, а не файл.\n%2")
+                  .arg(session.StoreFile(), QString::fromLocal8Bit(std::strerror(EISDIR))));
     EXPECT_EQ(ProgramData, nullptr);
     EXPECT_EQ(ProgramRegistry, nullptr);
+}
+
+TEST(StartUp, SettingsThatCannotBeSavedOnAFullDiskAreShownAndTheOldFileStays) {
+    RUN_ON_SMALL_DISK();
+    TemporarySession session;
+    RecordingDialogs dialogs;
+    qputenv("XDG_CONFIG_HOME", QDir(SmallDiskFolder()).filePath(QStringLiteral("config")).toUtf8());
+    const QString store = Registry::StoreFile(HKEY_CURRENT_USER);
+    const QByteArray before = "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
+                              "\"ActiveSkin\"=dword:00000002\n";
+    ASSERT_TRUE(TemporarySession::WriteFile(store, before));
+    FillSmallDisk();
+    WindowCloser closer;
+
+    // The first run ends with this start: the settings change and cannot be written.
+    EXPECT_EQ(RunFirstInstance({"zellora"}), 0);
+    EXPECT_TRUE(closer.seen.visible);
+    EXPECT_EQ(closer.seen.activeSkin, 2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Зеллорчики"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Настройки не сохранены: файл «%1» не удалось записать.\n"
+                             "На диске не осталось места.\n%2")
+                  .arg(store, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(TemporarySession::ReadFile(store), before);
 }

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,4 +221,66 @@ TEST_F(Settings, ErrorsOfTheSavePropagateThoseOfTheSimpleValueNever) {
     ProgramDATA data;
     EXPECT_THROW(save(data), ERegistryException);
     EXPECT_NO_THROW(load());
+}
+
+namespace {
+
+// Counts the times a file of the folder is replaced by a rename, as the store replaces it.
+class ReplaceCounter {
+public:
+    explicit ReplaceCounter(const QString& file)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFileInfo(file).fileName()) {
+        ::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                            IN_MOVED_TO);
+    }
+    ~ReplaceCounter() { ::close(fd_); }
+
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return count_;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && QString::fromLocal8Bit(event->name) == name_)
+                    ++count_;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    QString name_;
+    int count_ = 0;
+};
+
+} // namespace
+
+TEST_F(Settings, TheSaveAtExitReplacesTheFileOnceAndOnlyWhenAValueChanged) {
+    {
+        ProgramDATA data;
+        for (const char* path : {"/c.smg", "/b.mzt", "/a.mzt"})
+            data.SetLastFile(QString::fromLatin1(path));
+        save(data);
+    }
+    const QByteArray saved = store();
+    ReplaceCounter replaces(session.StoreFile());
+
+    // Started and ended with nothing changed: the file is left alone.
+    save(*load());
+    EXPECT_EQ(replaces.Count(), 0);
+    EXPECT_EQ(store(), saved);
+
+    // A game opened and a setting changed: every value that moved, in one replace.
+    const auto data = load();
+    data->SetLastFile(QStringLiteral("/d.smg"));
+    data->ShowHints = false;
+    save(*data);
+    EXPECT_EQ(replaces.Count(), 1);
+    const QByteArray after = store();
+    for (const char* line : {"\"File_last\"=\"/d.smg\"\n", "\"ShowHints\"=dword:00000000\n",
+                             "\"0\"=\"/d.smg\"\n", "\"3\"=\"/c.smg\"\n"})
+        EXPECT_TRUE(after.contains(line)) << line;
 }

@@ -1,9 +1,18 @@
+#include "platform/instance_lock.h"
 #include "platform/window_class_server.h"
 #include "support/temporary_session.h"
 #include "support/wait_for.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +41,20 @@ protected:
     }
 
     QByteArray store() const { return TemporarySession::ReadFile(session.StoreFile()); }
+
+    // True while the process waits in a sleep of its own (the only place where a start sleeps
+    // is the wait between two looks for the first instance's window).
+    static bool sleeping(qint64 pid) {
+        QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+        if (!syscall.open(QIODevice::ReadOnly))
+            return false;
+        const long number = syscall.readAll().split(' ').value(0).toLong();
+#ifdef SYS_nanosleep
+        if (number == SYS_nanosleep)
+            return true;
+#endif
+        return number == SYS_clock_nanosleep;
+    }
 
     TemporarySession session;
 };
@@ -90,4 +113,68 @@ TEST_F(Program, ADamagedStoreDoesNotStopTheStart) {
     EXPECT_TRUE(saved.contains("\"ShowHints\"=dword:00000001\n"));
     EXPECT_FALSE(saved.contains("/pictures/"));
     EXPECT_FALSE(saved.contains("ELF"));
+}
+
+TEST_F(Program, ANamedPipeAsTheSettingsOrDefaultsFileNeitherStopsTheStartNorIsReplaced) {
+    for (const bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults ? "defaults" : "settings");
+        const TemporarySession own;
+        const QString pipe = defaults ? own.DefaultsFile() : own.StoreFile();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(pipe).absolutePath()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Twice: a start that hung on the pipe kept every later one from starting.
+        for (int round = 0; round < 2; ++round) {
+            QProcess game;
+            game.setProgram(QStringLiteral(ZELLORA_BINARY));
+            game.start();
+            ASSERT_TRUE(game.waitForStarted());
+            ASSERT_TRUE(WaitFor(windowIsUp, 20'000)) << round;
+            EXPECT_EQ(quit(game), 0);
+            // Settings that cannot be saved are reported; at a log-out nobody could answer a
+            // message, so the report goes to the error output.
+            const QString errors = QString::fromUtf8(game.readAllStandardError());
+            EXPECT_EQ(errors.contains(QStringLiteral("Настройки не сохранены")), !defaults)
+                << errors.toStdString();
+            EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+            EXPECT_TRUE(QFileInfo::exists(pipe));
+        }
+    }
+}
+
+TEST_F(Program, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
+    const QDir mosaics(QStringLiteral(ZELLORA_MOSAICS));
+    const QStringList packages = mosaics.entryList({QStringLiteral("*.mzt")}, QDir::Files);
+    ASSERT_FALSE(packages.isEmpty());
+    const QString package = mosaics.absoluteFilePath(packages.first());
+    const QString instanceLock = InstanceLock::LockFilePath(QStringLiteral("Zellora_App_Mutex"));
+
+    // The first instance makes the settings key at its start; while this test holds the store's
+    // lock it is held there, with the instance lock taken and no window yet.
+    const QString storeLock = session.StoreFile() + QStringLiteral(".lock");
+    ASSERT_TRUE(TemporarySession::WriteFile(storeLock, QByteArray()));
+    const int lockFd = ::open(QFile::encodeName(storeLock).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(instanceLock); }, 20'000));
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(ZELLORA_BINARY), {package});
+    ASSERT_TRUE(second.waitForStarted());
+    // The second finds no window: it must wait for one rather than give up at once.
+    ASSERT_TRUE(WaitFor(
+        [&] { return second.state() == QProcess::NotRunning || sleeping(second.processId()); },
+        20'000));
+    EXPECT_EQ(second.state(), QProcess::Running) << "the second start gave up at once";
+    ::close(lockFd);
+
+    ASSERT_TRUE(second.waitForFinished(20'000));
+    EXPECT_EQ(second.exitCode(), 1);
+    // The first read the request and emptied it, then opened the file.
+    ASSERT_TRUE(
+        WaitFor([&] { return store().contains("\"OpenFileRequestName\"=\"\"\n"); }, 20'000));
+    EXPECT_EQ(quit(first), 0);
+    EXPECT_TRUE(store().contains("\"File_last\"=\"" + package.toUtf8() + "\"\n"));
 }
