@@ -2,6 +2,7 @@
 
 #include "app/net_param.h"
 #include "desk/t_game_cell.h"
+#include "platform/file_access.h"
 
 #include <QHash>
 #include <QPointer>
@@ -119,8 +120,10 @@ public:
     PictoPair* DeselectFigure(int number);
 
     // --- saved games (game_desk_saved_game.cpp)
-    // Writes the whole saved game, replacing the file only once it is complete.
-    bool SaveGame(const QString& filePath, const QString& packagePath);
+    // Writes the whole saved game, replacing the file only once it is complete and on the disk;
+    // false, with the old file kept and the reason in `failure` when it is the file's, otherwise.
+    bool SaveGame(const QString& filePath, const QString& packagePath,
+                  FileFailure* failure = nullptr);
     // Puts the tiles where the saved game says and rebuilds its figures. False when the file
     // cannot be read or names a tile or cell the board does not have.
     bool LoadGame(const QString& filePath);

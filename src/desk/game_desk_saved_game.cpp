@@ -105,7 +105,7 @@ void ForgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
 
 } // namespace
 
-bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath) {
+bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, FileFailure* failure) {
     if (BoardPanel.isNull())
         return false;
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
@@ -133,7 +133,7 @@ bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath) {
             written = ini.WriteString(kDock, tile->objectName(), CellText(cell.get())) && written;
     }
     Pump();
-    return written && ini.Save(filePath);
+    return written && ini.Save(filePath, failure);
 }
 
 bool GameDesk::LoadGame(const QString& filePath) {

@@ -5,6 +5,7 @@
 #include "files/image_proc.h"
 #include "files/picture_loader.h"
 #include "lang/dynamic_text.h"
+#include "lang/file_failure_text.h"
 #include "net/net_cells.h"
 #include "net/t_image.h"
 #include "net/t_my_bevel.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QStyle>
@@ -127,8 +129,9 @@ void TZelMainForm::A_OpenImgFileExecute() {
     const LoadedPicture loaded = LoadPicture(path);
     QApplication::restoreOverrideCursor();
     if (loaded.image.isNull()) {
-        Dialogs::Current().MessageBox(loaded.error + DynamicText(15), ProgramData->AppTitle,
-                                      Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+        Dialogs::Current().MessageBox(loaded.error + QLatin1Char('\n') + DynamicText(15),
+                                      ProgramData->AppTitle, Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::Error);
         // The open goes on with the picture already there; without one of the user's there is
         // nothing to lay a net over.
         if (!userPicture_) {
@@ -449,9 +452,17 @@ void TZelMainForm::A_TransformImgExecute() {
 }
 
 QString TZelMainForm::WriteMosaic() {
+    ImageProc cutter(Splash_Img2->picture(), editorNet_->Cut(), *ProgramData);
     try {
-        ImageProc(Splash_Img2->picture(), editorNet_->Cut(), *ProgramData).MakePackage();
+        cutter.MakePackage();
         return QString();
+    } catch (const PackageError& error) {
+        // A file's failure is told in the player's language; the others name what failed.
+        const QString reason = error.Failure()
+                                   ? QDir::toNativeSeparators(cutter.PackagePath()) +
+                                         QLatin1Char('\n') + FileFailureText(*error.Failure())
+                                   : QString::fromUtf8(error.what());
+        return QStringLiteral("Мозаика не сохранена.\n\n") + reason;
     } catch (const std::exception& error) {
         return QStringLiteral("Мозаика не сохранена.\n\n") + QString::fromUtf8(error.what());
     }

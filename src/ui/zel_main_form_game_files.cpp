@@ -8,6 +8,7 @@
 #include "files/extractor.h"
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
+#include "lang/file_failure_text.h"
 #include "net/t_image.h"
 #include "platform/ini_file.h"
 #include "platform/random.h"
@@ -237,19 +238,23 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
     if (!BeginBusy())
         return false;
     bool saved = false;
+    std::optional<FileFailure> failure = FileFailure();
     {
         const WaitCursor waiting;
         try {
-            saved = board_->SaveGame(filePath, SourcePackagePath());
+            saved = board_->SaveGame(filePath, SourcePackagePath(), &*failure);
         } catch (const std::exception&) {
             saved = false;
+            failure.reset();
         }
     }
     EndBusy();
     if (!saved) {
-        ShowMessage(QStringLiteral("Игра не сохранена: файл «%1» не удалось записать.")
-                        .arg(QDir::toNativeSeparators(filePath)),
-                    DynamicText(20));
+        QString text = QStringLiteral("Игра не сохранена: файл «%1» не удалось записать.")
+                           .arg(QDir::toNativeSeparators(filePath));
+        if (failure && !failure->detail.isEmpty())
+            text += QLatin1Char('\n') + FileFailureText(*failure);
+        ShowMessage(text, DynamicText(20));
         return false;
     }
     board_->Modified = false;
@@ -394,9 +399,11 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
     if (!savedGamePath.isEmpty()) {
         IniFile ini;
         // A file that cannot be read is no game of the last mosaic (what a saved game without
-        // a package means): the player is told.
-        if (!ini.Load(savedGamePath)) {
-            ShowMessage(savedGamePath, DynamicText(14));
+        // a package means): the player is told why.
+        FileFailure failure;
+        if (!ini.Load(savedGamePath, &failure)) {
+            ShowMessage(savedGamePath + QLatin1Char('\n') + FileFailureText(failure),
+                        DynamicText(14));
             return;
         }
         const QString preSets = QStringLiteral("PreSets");
@@ -411,7 +418,12 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
             savedGeometry = QRect(value("Left", 1), value("Top", 1), value("WindowWidth", 800),
                                   value("WindowHeight", 600));
         } else if (!source.isEmpty()) {
-            ShowMessage(source, DynamicText(29));
+            // A folder, a device or a pipe in the package's place is there but cannot be read.
+            FileFailure why;
+            if (IsRegularFile(source, &why) || why.cause == FileFailure::Cause::FileMissing)
+                ShowMessage(source, DynamicText(29));
+            else
+                ShowMessage(source + QLatin1Char('\n') + FileFailureText(why), DynamicText(14));
             return;
         }
     }

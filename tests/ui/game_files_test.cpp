@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace {
 
@@ -293,6 +294,16 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
     // Larger than any saved game: it cannot be read, which is not a game without a package.
     const QString unreadable = data->Path_to_saved + QStringLiteral("unreadable.smg");
     TemporarySession::WriteFile(unreadable, QByteArray(IniFile::kMaxFileSize + 1, ';'));
+    // Saved games whose mosaic is no file: a device, a named pipe, a folder.
+    const QString fifo = session.Path(QStringLiteral("fifo.mzt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto savedGameOf = [&](const QString& name, const QString& source) {
+        const QString path = data->Path_to_saved + name;
+        TemporarySession::WriteFile(path, "[PreSets]\r\nSrcFile=" + source.toUtf8() + "\r\n");
+        return path;
+    };
+    const QString notAFile =
+        QStringLiteral("\nЭто не обычный файл, а устройство, канал или сокет.");
     PackageSpec noFirstTile;
     noFirstTile.withoutTiles = {{0, 0}};
     PackageSpec noSize;
@@ -307,7 +318,15 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
         {data->Path_to_saved + QStringLiteral("missing.smg"), QStringLiteral("Файл не обнаружен"),
          gonePackage},
         {badSaved, QStringLiteral("Файл не может быть прочитан"), badSaved},
-        {unreadable, QStringLiteral("Файл не может быть прочитан"), unreadable},
+        {unreadable, QStringLiteral("Файл не может быть прочитан"),
+         unreadable + QStringLiteral("\nФайл слишком велик.")},
+        {savedGameOf(QStringLiteral("zero.smg"), QStringLiteral("/dev/zero")),
+         QStringLiteral("Файл не может быть прочитан"), QStringLiteral("/dev/zero") + notAFile},
+        {savedGameOf(QStringLiteral("fifo.smg"), fifo),
+         QStringLiteral("Файл не может быть прочитан"), fifo + notAFile},
+        {savedGameOf(QStringLiteral("folder.smg"), session.Path(QStringLiteral("config"))),
+         QStringLiteral("Файл не может быть прочитан"),
+         session.Path(QStringLiteral("config")) + QStringLiteral("\nЭто папка, а не файл.")},
         {WritePackage(QStringLiteral("huge.mzt"), huge), QStringLiteral("Размер слишком велик"),
          QStringLiteral("Размер мозаики превышает текущее разрешение экрана")},
         {WritePackage(QStringLiteral("first.mzt"), noFirstTile),
