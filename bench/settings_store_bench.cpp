@@ -3,9 +3,9 @@
 // file (so nothing is cached) opened and read as the program's start does.
 #include "platform/registry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -16,17 +16,15 @@ const QString kKey = QStringLiteral("\\Software\\Vintaroft\\Zellora");
 
 enum Shape { ValuesInOneKey, ManyKeys, LongValues };
 
-// About 4 MiB of store text of the given shape.
-QByteArray largestFile(Shape shape) {
-    QByteArray text = "Windows Registry Editor Version 5.00\n\n"
-                      "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
-                      "\"ShowHints\"=dword:00000001\n";
-    for (int i = 0; text.size() < kLargestFile; ++i) {
+// The values of about 4 MiB of store text of the given shape, after the key's header.
+QByteArray largestBody(Shape shape, qsizetype size) {
+    QByteArray text;
+    for (int i = 0; text.size() < size; ++i) {
         switch (shape) {
-        case ValuesInOneKey: // 172,000 short values: what froze the start for two minutes
+        case ValuesInOneKey: // 300,000 short values: what froze the start for minutes
             text += "\"v" + QByteArray::number(i) + "\"=\"x\"\n";
             break;
-        case ManyKeys: // 430,000 keys without values
+        case ManyKeys: // 390,000 keys without values
             text += "[K\\" + QByteArray::number(i) + "]\n";
             break;
         case LongValues: // as many values as are kept, each as long as the file allows
@@ -34,7 +32,6 @@ QByteArray largestFile(Shape shape) {
             break;
         }
     }
-    text.truncate(kLargestFile);
     return text;
 }
 
@@ -43,31 +40,32 @@ void BM_LoadLargestSettingsFile(benchmark::State& state) {
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     const QString path = Registry::StoreFile(HKEY_CURRENT_USER);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray bytes = largestFile(static_cast<Shape>(state.range(0)));
+    const QByteArray header = "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
+                              "\"ShowHints\"=dword:00000001\n";
+    const QByteArray body =
+        largestBody(static_cast<Shape>(state.range(0)), kLargestFile - header.size() - 64);
+    qint64 bytes = 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A new file each time: the store parses it again as a new process would.
-        QFile::remove(path);
+        // Other bytes each time, near the start: the store parses the file again as a new
+        // process would.
+        const QByteArray text =
+            header + "\"Round\"=\"" + QByteArray::number(++round) + "\"\n" + body;
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
             state.SkipWithError("cannot write the store file");
             return;
         }
         file.close();
-        const QByteArray marker = "\"Round\"=\"" + QByteArray::number(++round) + "\"\n";
-        QFile append(path);
-        if (!append.open(QIODevice::Append) || append.write(marker) != marker.size()) {
-            state.SkipWithError("cannot write the store file");
-            return;
-        }
-        append.close();
+        bytes += text.size();
         state.ResumeTiming();
         Registry registry(KEY_READ);
         benchmark::DoNotOptimize(registry.OpenKey(kKey, false) &&
                                  registry.ReadBool(QStringLiteral("ShowHints")));
     }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_LoadLargestSettingsFile)
     ->ArgName("shape")

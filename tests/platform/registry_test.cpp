@@ -188,27 +188,26 @@ TEST_F(RegistryStore, AnUnreadableStoreIsNeverOverwritten) {
 }
 
 TEST_F(RegistryStore, ALockLeftByACrashedWriterIsTakenOver) {
-    // The lock file of a process that no longer exists, written as QLockFile writes it.
-    const QByteArray staleLock = QByteArray::number(2147483647) + "\nzellora\n" +
-                                 QSysInfo::machineHostName().toUtf8() + '\n';
-    ASSERT_TRUE(
-        TemporarySession::WriteFile(session.StoreFile() + QStringLiteral(".lock"), staleLock));
-    Registry registry;
-    ASSERT_TRUE(registry.OpenKey(kKey, true));
-    registry.WriteInteger(QStringLiteral("ActiveSkin"), 3);
-    EXPECT_TRUE(storeText().contains("\"ActiveSkin\"=dword:00000003"));
-    EXPECT_FALSE(QFileInfo::exists(session.StoreFile() + QStringLiteral(".lock")));
-}
-
-TEST_F(RegistryStore, ALockFileLeftEmptyByAWriterKilledAsItMadeItBlocksNoOne) {
-    // A writer killed between making its lock file and writing who holds it leaves it empty:
-    // nothing then says the holder is gone, and the next writer must not wait for its age.
-    ASSERT_TRUE(TemporarySession::WriteFile(session.StoreFile() + QStringLiteral(".lock"), ""));
-    Registry registry;
-    ASSERT_TRUE(registry.OpenKey(kKey, true));
-    registry.WriteInteger(QStringLiteral("ActiveSkin"), 3);
-    EXPECT_TRUE(storeText().contains("\"ActiveSkin\"=dword:00000003"));
-    EXPECT_FALSE(QFileInfo::exists(session.StoreFile() + QStringLiteral(".lock")));
+    const QByteArray staleLocks[] = {
+        // The lock file of a process that no longer exists, written as QLockFile writes it.
+        QByteArray::number(2147483647) + "\nzellora\n" + QSysInfo::machineHostName().toUtf8() +
+            '\n',
+        // Left empty by a writer killed between making it and writing who holds it: nothing
+        // says the holder is gone, and the next writer must not wait for its age.
+        QByteArray(),
+    };
+    for (const QByteArray& staleLock : staleLocks) {
+        SCOPED_TRACE(staleLock.toStdString());
+        ASSERT_TRUE(
+            TemporarySession::WriteFile(session.StoreFile() + QStringLiteral(".lock"), staleLock));
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kKey, true));
+        registry.WriteInteger(QStringLiteral("ActiveSkin"), staleLock.size());
+        EXPECT_TRUE(
+            storeText().contains("\"ActiveSkin\"=dword:" +
+                                 QByteArray::number(staleLock.size(), 16).rightJustified(8, '0')));
+        EXPECT_FALSE(QFileInfo::exists(session.StoreFile() + QStringLiteral(".lock")));
+    }
 }
 
 TEST_F(RegistryStore, AFileChangedBehindTheStoresBackIsReadAgain) {
