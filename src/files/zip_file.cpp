@@ -13,6 +13,8 @@
 namespace {
 
 constexpr quint32 kLocalHeaderSignature = 0x04034b50;
+constexpr quint32 kCentralHeaderSignature = 0x02014b50;
+constexpr quint32 kEndOfCentralDirSignature = 0x06054b50;
 constexpr quint16 kUtf8NameFlag = 1u << 11;
 
 [[noreturn]] void fail(const QString& message) {
@@ -62,6 +64,45 @@ private:
     QIODevice& stream_;
     qint64 total_ = 0;
 };
+
+// Reads what follows the local entries, from its first word on: the central directory and the
+// end record. True when there is one central record per entry and an end record that counts
+// the entries, every record there in full; the end record and the comment are kept.
+bool readDirectory(StreamReader& in, quint32 word, qsizetype entries, TEndOfCentralDir& end,
+                   QByteArray& comment) {
+    qsizetype records = 0;
+    while (word == kCentralHeaderSignature) {
+        // The 42 bytes after the signature; the name, extra field and comment lengths are the
+        // three words at 24, 26 and 28.
+        const QByteArray fixed = in.bytes(42);
+        if (fixed.size() < 42)
+            return false;
+        const char* p = fixed.constData();
+        const qint64 variable = qint64(qFromLittleEndian<quint16>(p + 24)) +
+                                qFromLittleEndian<quint16>(p + 26) +
+                                qFromLittleEndian<quint16>(p + 28);
+        if (in.bytes(variable).size() < variable)
+            return false;
+        ++records;
+        word = in.word32();
+    }
+    if (word != kEndOfCentralDirSignature)
+        return false;
+    const QByteArray fixed = in.bytes(18);
+    if (fixed.size() < 18)
+        return false;
+    const char* p = fixed.constData();
+    end.NumberOfThisDisk = qFromLittleEndian<quint16>(p);
+    end.NumberOfTheDiskWithTheStart = qFromLittleEndian<quint16>(p + 2);
+    end.TotalNumberOfEntriesOnThisDisk = qFromLittleEndian<quint16>(p + 4);
+    end.TotalNumberOfEntries = qFromLittleEndian<quint16>(p + 6);
+    end.SizeOfTheCentralDirectory = qFromLittleEndian<quint32>(p + 8);
+    end.OffsetOfStartOfCentralDirectory = qFromLittleEndian<quint32>(p + 12);
+    end.ZipfileCommentLength = qFromLittleEndian<quint16>(p + 16);
+    comment = in.bytes(end.ZipfileCommentLength);
+    return comment.size() == end.ZipfileCommentLength && records == entries &&
+           end.TotalNumberOfEntries == entries && end.TotalNumberOfEntriesOnThisDisk == entries;
+}
 
 // Little-endian fields of one header, gathered before they go to the stream.
 class HeaderWriter {
@@ -178,6 +219,7 @@ void TZipFile::LoadFromStream(QIODevice& stream) {
     CentralDirectory.clear();
     EndOfCentralDir = {};
     ZipComment.clear();
+    Complete = false;
 
     StreamReader in(stream);
     // The first local header is looked for at word boundaries only.
@@ -216,6 +258,7 @@ void TZipFile::LoadFromStream(QIODevice& stream) {
         syncCentralRecord(int(Files.size()) - 1);
         word = in.word32();
     }
+    Complete = readDirectory(in, word, Files.size(), EndOfCentralDir, ZipComment);
 }
 
 void TZipFile::syncCentralRecord(int index) {

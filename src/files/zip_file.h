@@ -101,7 +101,8 @@ public:
     // device, a named pipe) or is too large to be a package.
     void LoadFromFile(const QString& path);
     // Reads local headers until the first word that is not one; a cut-off archive keeps what
-    // exists. Throws ZipError only for an archive beyond the limits above.
+    // exists, and Complete tells whether the central directory and the end record that follow
+    // are whole. Throws ZipError only for an archive beyond the limits above.
     void LoadFromStream(QIODevice& stream);
 
     int GetCount() const { return int(Files.size()); }
@@ -126,6 +127,10 @@ public:
     QList<TFileHeader> CentralDirectory;
     TEndOfCentralDir EndOfCentralDir;
     QByteArray ZipComment;
+    // After loading: the entries are followed by one central record each and by an end record
+    // that counts them, all there in full. False for an archive cut short, even where every
+    // entry survived, and for one whose entries cannot be walked (data descriptors).
+    bool Complete = false;
 
 private:
     void checkIndex(int index) const;

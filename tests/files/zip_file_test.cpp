@@ -78,6 +78,7 @@ TEST(TZipFile, RoundTripKeepsNamesDataAndHeaders) {
         EXPECT_EQ(local.UncompressedSize, quint32(kPackage[i].second.size()));
         EXPECT_EQ(local.CompressedSize, quint32(local.CompressedData.size()));
     }
+    EXPECT_TRUE(zip.Complete);
     // Text of all-equal bytes is really deflated.
     EXPECT_LT(zip.Files[3].CompressedSize, 200u);
     // The entry names stay in the ANSI code page and read back as text.
@@ -145,6 +146,40 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(ZipEntryNameText(zip.GetName(3), zip.Files[3].GeneralPurposeBitFlag),
               QStringLiteral("мозаика.txt"));
     EXPECT_EQ(QString::fromUtf8(zip.GetUncompressed(3)), QStringLiteral("текст"));
+    EXPECT_TRUE(zip.Complete);
+}
+
+// Every entry of an archive can survive a cut that takes the central directory or the end
+// record: only what follows the entries tells that the file is not whole.
+TEST(TZipFile, TellsWhetherTheArchiveIsWhole) {
+    const QByteArray whole = ArchiveBytes({{"a.txt", "alpha"}, {"b.txt", noise(2000, 3)}});
+    const qsizetype directory = whole.indexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype end = whole.indexOf(QByteArray("PK\x05\x06", 4));
+    QByteArray commented = whole;
+    commented[end + 20] = 7; // the comment's length
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool complete;
+    } cases[] = {
+        {"whole", whole, true},
+        {"with a comment", commented + "comment", true},
+        {"with a comment cut short", commented + "comm", false},
+        {"the last byte cut", whole.left(whole.size() - 1), false},
+        {"the end record missing", whole.left(end), false},
+        {"cut inside the central directory", whole.left(directory + 30), false},
+        {"no central directory", whole.left(directory) + whole.mid(end), false},
+        {"one central record missing", whole.left(whole.lastIndexOf("PK\x01\x02")) + whole.mid(end),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TZipFile zip = loadBytes(c.bytes);
+        EXPECT_EQ(zip.Complete, c.complete);
+        ASSERT_EQ(zip.GetCount(), 2);
+        EXPECT_EQ(zip.GetUncompressed(1), noise(2000, 3));
+    }
+    EXPECT_FALSE(loadBytes("not an archive").Complete);
 }
 
 // A damaged or hostile archive gives a clear error, never a crash or a wrong result.
