@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 #include <csetjmp>
-#include <cstdio> // jpeglib.h needs FILE
+#include <cstdio> // jpeglib.h needs FILE; snprintf
 #include <cstdlib>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -53,15 +53,33 @@ constexpr J_COLOR_SPACE kRgb32InputSpace =
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr progress;
+    int maxScans = kMaxJpegScans;
+    bool multipleScans = false;
 };
+
+// libjpeg calls this between the rows it takes in, also while it gathers the scans of a
+// progressive picture; the scan count is known there before the next scan's work starts.
+void limitScans(j_common_ptr common) {
+    auto* d = static_cast<Decoder*>(common->client_data);
+    if (d->cinfo.input_scan_number <= d->maxScans)
+        return;
+    std::snprintf(d->err.message, sizeof d->err.message, "The JPEG picture has more than %d scans.",
+                  d->maxScans);
+    std::longjmp(d->err.jump, 1);
+}
 
 bool readHeader(Decoder& d, const QByteArray& data) {
     if (setjmp(d.err.jump))
         return false;
     jpeg_create_decompress(&d.cinfo);
+    d.cinfo.client_data = &d;
     jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d.cinfo, TRUE);
+    // Known once the first scan's header is read: progressive, or components in scans of
+    // their own.
+    d.multipleScans = jpeg_has_multiple_scans(&d.cinfo);
     return true;
 }
 
@@ -84,6 +102,8 @@ void cmykRowToRgb32(uchar* row, JDIMENSION width, bool inverted) {
 bool readPixels(Decoder& d, QImage& image) {
     if (setjmp(d.err.jump))
         return false;
+    d.progress.progress_monitor = limitScans;
+    d.cinfo.progress = &d.progress;
     jpeg_start_decompress(&d.cinfo);
     if (d.cinfo.output_width != JDIMENSION(image.width()) ||
         d.cinfo.output_height != JDIMENSION(image.height()) || d.cinfo.output_components != 4)
@@ -172,9 +192,10 @@ bool compress(Encoder& e, const QImage& rgb32, int quality) {
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray& data, QString* error) {
+QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegLimits& limits) {
     Decoder d{};
     d.cinfo.err = errorManager(d.err);
+    d.maxScans = qMax(1, limits.maxScans);
     QImage image;
     QString failure;
     if (!readHeader(d, data)) {
@@ -183,7 +204,17 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
         const qint64 width = d.cinfo.image_width;
         const qint64 height = d.cinfo.image_height;
         const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
-        if (limitBytes > 0 && width * height * 4 > limitBytes) {
+        if (limits.size.isValid() &&
+            (width != limits.size.width() || height != limits.size.height())) {
+            failure = QStringLiteral("The JPEG picture is %1 x %2 pixels, not %3 x %4.")
+                          .arg(width)
+                          .arg(height)
+                          .arg(limits.size.width())
+                          .arg(limits.size.height());
+        } else if (d.maxScans == 1 && d.multipleScans) {
+            failure = QStringLiteral("The JPEG picture is progressive or split into several "
+                                     "scans; only one baseline scan is accepted.");
+        } else if (limitBytes > 0 && width * height * 4 > limitBytes) {
             failure = QStringLiteral("The JPEG picture claims %1 x %2 pixels, more than the "
                                      "allocation limit of %3 MB.")
                           .arg(width)
@@ -211,6 +242,16 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
         return QImage();
     }
     return image;
+}
+
+QSize JpegPictureSize(const QByteArray& data) {
+    Decoder d{};
+    d.cinfo.err = errorManager(d.err);
+    QSize size;
+    if (readHeader(d, data))
+        size = QSize(int(d.cinfo.image_width), int(d.cinfo.image_height));
+    jpeg_destroy_decompress(&d.cinfo);
+    return size;
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {

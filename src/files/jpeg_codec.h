@@ -2,15 +2,33 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // JPEG through libjpeg, whose errors come back as texts; the process is never ended.
 
+// A progressive picture is decoded scan by scan, each scan a pass over all the picture's
+// coefficients, and nothing in the format limits how many scans there are: a few kilobytes of
+// repeated scans can keep the decoder busy for minutes. Encoders write about ten (libjpeg's
+// progression: 10 for colour, 6 for grey); 64 leaves room for unusual ones.
+constexpr int kMaxJpegScans = 64;
+
+// What a caller accepts of a picture, checked against its header before the pixels are decoded.
+struct JpegLimits {
+    // When valid, the picture must be exactly this size.
+    QSize size;
+    // 1 accepts only a picture of one baseline scan, as the tiles of a package are written.
+    int maxScans = kMaxJpegScans;
+};
+
 // Decodes a JFIF (or Adobe CMYK) picture to a 24-bit QImage (Format_RGB32). Returns a null
 // image and sets the error text when the data are not a JPEG picture, are damaged beyond
-// reading, or claim dimensions that QImageReader's allocation limit refuses (checked before
-// any pixel memory is taken).
-QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr);
+// reading, break the limits, or claim dimensions that QImageReader's allocation limit refuses
+// (checked before any pixel memory is taken).
+QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr, const JpegLimits& limits = {});
+
+// The picture's size from its header alone; an invalid size when the header cannot be read.
+QSize JpegPictureSize(const QByteArray& data);
 
 // Encodes a baseline JFIF picture with 24-bit colour (4:2:0) at the given quality; alpha is
 // dropped. Returns empty data and sets the error text for a null image or a libjpeg error.

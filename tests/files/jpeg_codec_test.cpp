@@ -1,4 +1,5 @@
 #include "files/jpeg_codec.h"
+#include "hostile_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -150,4 +151,43 @@ TEST(JpegCodec, DamagedDataGiveAnErrorText) {
     // Cut inside the scan data, the picture reads with the rest left grey, as in viewers.
     const QImage partial = DecodeJpeg(good.left(good.size() - 200));
     EXPECT_EQ(partial.size(), QSize(64, 64));
+}
+
+TEST(JpegCodec, LimitsAreCheckedBeforeThePixelsAreDecoded) {
+    const QByteArray baseline = EncodeJpeg(gradient(40, 30));
+    const QByteArray progressive = ProgressiveJpeg(QSize(40, 30), 0);
+    const QByteArray larger = JpegClaiming(QSize(5000, 5000));
+    const JpegLimits tile{QSize(40, 30), 1};
+    struct Case {
+        const char* what;
+        QByteArray data;
+        JpegLimits limits;
+        const char* error; // nullptr: decodes
+    };
+    const Case cases[] = {
+        {"a tile of its cell's size", baseline, tile, nullptr},
+        {"a tile of another size", baseline, {QSize(40, 31), 1}, "40 x 30 pixels, not 40 x 31"},
+        {"a tile that claims far more than it holds", larger, tile,
+         "5000 x 5000 pixels, not 40 x 30"},
+        {"a progressive tile", progressive, tile, "progressive"},
+        {"a progressive picture", progressive, {}, nullptr},
+        {"64 scans", ProgressiveJpeg(QSize(40, 30), 64), {}, nullptr},
+        {"65 scans", ProgressiveJpeg(QSize(40, 30), 65), {}, "more than 64 scans"},
+        {"20,000 scans", ProgressiveJpeg(QSize(640, 480), 20'000), {}, "more than 64 scans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const QImage image = DecodeJpeg(c.data, &error, c.limits);
+        if (c.error == nullptr) {
+            ASSERT_FALSE(image.isNull()) << error.toStdString();
+            EXPECT_EQ(image.size(), QSize(40, 30));
+            continue;
+        }
+        EXPECT_TRUE(image.isNull());
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+    }
+    // The size from the header alone, as the frame says.
+    EXPECT_EQ(JpegPictureSize(larger), QSize(5000, 5000));
+    EXPECT_EQ(JpegPictureSize("not a picture"), QSize());
 }
