@@ -209,28 +209,42 @@ void decodeUncompressed(const Bytes& in, const Layout& layout, QImage& image) {
     }
 }
 
-// Runs of palette indices, bottom row first. Pixels the runs skip keep colour 0.
+// Runs of palette indices, bottom row first. Pixels the runs skip keep colour 0; pixels a run
+// puts beyond the end of its row are dropped without a step each, and a stream of more codes
+// than the picture's pixels can need is refused, so the work is bounded by the picture's size.
 QString decodeRunLength(const Bytes& in, const Layout& layout, QImage& image) {
     const bool nibbles = layout.compression == kRle4;
     image.fill(paletteColour(layout, 0));
     qint64 position = layout.pixelOffset;
     qint64 x = 0;
     qint64 y = layout.height - 1;
-    const auto put = [&](int index) {
-        if (x < layout.width && y >= 0)
-            reinterpret_cast<QRgb*>(image.scanLine(int(y)))[x] = paletteColour(layout, index);
-        ++x;
+    // Every code but the ends of lines and of the bitmap puts or skips at least one pixel.
+    const qint64 maxCodes = layout.width * layout.height + layout.height + 1;
+    qint64 codes = 0;
+    // Puts `count` pixels from the current one on, as many as the row holds.
+    const auto putRun = [&](qint64 count, const auto& index) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        const qint64 inRow = qBound<qint64>(0, layout.width - x, count);
+        for (qint64 k = 0; k < inRow; ++k)
+            row[x + k] = paletteColour(layout, index(k));
+        x += count;
     };
     const auto cutShort = QStringLiteral("The bitmap's compressed pixel data are cut short.");
     while (y >= 0) {
+        if (++codes > maxCodes)
+            return QStringLiteral("The bitmap's compressed pixel data are longer than its "
+                                  "%1 x %2 pixels can need.")
+                .arg(layout.width)
+                .arg(layout.height);
         if (!in.has(position, 2))
             return cutShort;
         const int count = in.at(position)[0];
         const int value = in.at(position)[1];
         position += 2;
         if (count > 0) {
-            for (int k = 0; k < count; ++k)
-                put(nibbles ? (k % 2 == 0 ? value >> 4 : value & 15) : value);
+            putRun(count, [&](qint64 k) {
+                return nibbles ? (k % 2 == 0 ? value >> 4 : value & 15) : value;
+            });
         } else if (value == 0) { // end of line
             x = 0;
             --y;
@@ -248,8 +262,9 @@ QString decodeRunLength(const Bytes& in, const Layout& layout, QImage& image) {
             if (!in.has(position, padded))
                 return cutShort;
             const uchar* run = in.at(position);
-            for (int k = 0; k < value; ++k)
-                put(nibbles ? (k % 2 == 0 ? run[k / 2] >> 4 : run[k / 2] & 15) : run[k]);
+            putRun(value, [&](qint64 k) {
+                return nibbles ? (k % 2 == 0 ? run[k / 2] >> 4 : run[k / 2] & 15) : run[k];
+            });
             position += padded;
         }
     }
@@ -258,11 +273,25 @@ QString decodeRunLength(const Bytes& in, const Layout& layout, QImage& image) {
 
 } // namespace
 
-QImage DecodeBmp(const QByteArray& data, QString* error) {
+QSize BmpPictureSize(const QByteArray& data) {
+    Layout layout;
+    if (!readLayout(Bytes(data), layout).isEmpty() || layout.width > 0x7FFFFFFF ||
+        layout.height > 0x7FFFFFFF)
+        return QSize();
+    return QSize(int(layout.width), int(layout.height));
+}
+
+QImage DecodeBmp(const QByteArray& data, QString* error, QSize size) {
     const Bytes in(data);
     Layout layout;
     if (QString problem = readLayout(in, layout); !problem.isEmpty())
         return failure(error, problem);
+    if (size.isValid() && (layout.width != size.width() || layout.height != size.height()))
+        return failure(error, QStringLiteral("The bitmap is %1 x %2 pixels, not %3 x %4.")
+                                  .arg(layout.width)
+                                  .arg(layout.height)
+                                  .arg(size.width())
+                                  .arg(size.height()));
 
     // Refused before the pixels are allocated, with the limit Qt's readers keep.
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;

@@ -1,4 +1,5 @@
 #include "files/bmp_codec.h"
+#include "hostile_files.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -155,6 +156,26 @@ TEST(BmpCodec, ReadsTheLayoutsOfTheFormat) {
                     QByteArray("\x03\x12\x00\x02\x01\x00\x01\x10\x00\x01", 10)),
          {kRed, kGreen, kRed, kBlack, kRed},
          5},
+        // A run or literal run longer than the rest of its row stops at the row's end; what
+        // follows on that row is dropped too, and the row above starts afresh.
+        {"8 bits run-length: runs end at the row's end",
+         bitmapFile(40, 3, 2, 8, 1, palette({kBlack, kRed, kGreen}),
+                    QByteArray("\xFF\x01\x02\x02\x00\x00"
+                               "\x00\x05\x02\x02\x02\x02\x02\x00\x00\x01",
+                               16)),
+         {kGreen, kGreen, kGreen, kRed, kRed, kRed},
+         3},
+        {"4 bits run-length: a run of 255 in a row of 3",
+         bitmapFile(40, 3, 1, 4, 2, palette({kBlack, kRed, kGreen}),
+                    QByteArray("\xFF\x12\x00\x01", 4)),
+         {kRed, kGreen, kRed},
+         3},
+        // As many codes as 2 x 2 pixels can need: one a pixel, the ends of both rows, the end.
+        {"8 bits run-length, one code a pixel",
+         bitmapFile(40, 2, 2, 8, 1, palette({kBlack, kRed, kGreen}),
+                    QByteArray("\x01\x01\x01\x02\x00\x00\x01\x02\x01\x01\x00\x00\x00\x01", 14)),
+         {kGreen, kRed, kRed, kGreen},
+         2},
         {"core header of 12 bytes",
          QByteArray("BM") + le32(30) + le32(0) + le32(26) + le32(12) + le16(1) + le16(1) + le16(1) +
              le16(24) + QByteArray("\x00\xFF\x00\x00", 4),
@@ -206,6 +227,9 @@ TEST(BmpCodec, DamagedOrHostileBitmapsGiveAnErrorText) {
         {"run-length cut short",
          bitmapFile(40, 2, 2, 8, 1, palette({kBlack, kRed}), QByteArray("\x02\x01\x00", 3)),
          "cut short"},
+        {"run-length longer than its pixels can need",
+         bitmapFile(40, 2, 2, 8, 1, palette({kBlack}), QByteArray("\x01\x00", 2).repeated(8)),
+         "longer than its 2 x 2 pixels"},
         {"run-length rows top down",
          bitmapFile(40, 2, -2, 8, 1, palette({kBlack}), QByteArray("\x00\x01", 2)), "run-length"},
         {"bit fields on 24 bits",
@@ -218,4 +242,27 @@ TEST(BmpCodec, DamagedOrHostileBitmapsGiveAnErrorText) {
         EXPECT_TRUE(DecodeBmp(c.file, &error).isNull());
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
     }
+}
+
+TEST(BmpCodec, RefusesAnotherSizeAndEndlessRunsFromTheirHeaders) {
+    // A tile must have its cell's size: known from the header, before the pixels.
+    const QByteArray tile = EncodeBmp(pattern(6, 4));
+    EXPECT_EQ(BmpPictureSize(tile), QSize(6, 4));
+    QString error;
+    EXPECT_FALSE(DecodeBmp(tile, &error, QSize(6, 4)).isNull()) << error.toStdString();
+    EXPECT_TRUE(DecodeBmp(tile, &error, QSize(6, 5)).isNull());
+    EXPECT_TRUE(error.contains(QStringLiteral("6 x 4 pixels, not 6 x 5"))) << error.toStdString();
+    const QByteArray larger = RunLengthBitmap(QSize(5000, 5000), QByteArray("\0\1", 2));
+    EXPECT_EQ(BmpPictureSize(larger), QSize(5000, 5000));
+    EXPECT_TRUE(DecodeBmp(larger, &error, QSize(40, 30)).isNull());
+    EXPECT_TRUE(error.contains(QStringLiteral("5000 x 5000 pixels, not 40 x 30")));
+    EXPECT_EQ(BmpPictureSize("BM"), QSize());
+
+    // Four million runs of 255 pixels without an end of line: refused once the codes pass what
+    // 640 x 480 pixels can need, not stepped through pixel by pixel.
+    const QByteArray runs =
+        RunLengthBitmap(QSize(640, 480), QByteArray("\xFF\x01").repeated(4'000'000));
+    EXPECT_TRUE(DecodeBmp(runs, &error).isNull());
+    EXPECT_TRUE(error.contains(QStringLiteral("longer than its 640 x 480 pixels")))
+        << error.toStdString();
 }
