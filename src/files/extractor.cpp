@@ -46,9 +46,11 @@ bool Extractor::Open() {
         return false;
     loaded_ = false;
     index_.clear();
+    openError_.clear();
     try {
         archive_.LoadFromFile(sourcePath_);
     } catch (const std::exception& error) {
+        openError_ = QString::fromUtf8(error.what());
         // The two characters backslash and n are part of the message as users know it; why the
         // file could not be read follows on lines of its own.
         QString text = QStringLiteral("Ошибка чтения файла: ") + sourcePath_ +
@@ -73,14 +75,19 @@ QString Extractor::indexKey(const QString& name) {
     return key.toCaseFolded();
 }
 
-int Extractor::findEntry(const QString& name) {
+int Extractor::EntryIndex(const QString& name) {
     if (!loaded_ && !Open())
         return -1;
-    return index_.value(name.toCaseFolded(), -1);
+    // The index's own separator rule, so that a name holding "/" finds its entry.
+    return index_.value(indexKey(name), -1);
+}
+
+bool Extractor::JpegTiles() const {
+    return !data_ || data_->CompressLevel;
 }
 
 bool Extractor::ReadText(QStringList& list, const QString& name) {
-    const int entry = findEntry(name);
+    const int entry = EntryIndex(name);
     if (entry < 0)
         return false;
     list.clear();
@@ -96,13 +103,12 @@ bool Extractor::ReadText(QStringList& list, const QString& name) {
 }
 
 bool Extractor::ReadPicture(QImage& dest, const QString& name) {
-    const int entry = findEntry(name);
+    const int entry = EntryIndex(name);
     if (entry < 0)
         return false;
     const QByteArray bytes = archive_.GetUncompressed(entry);
-    const bool jpeg = !data_ || data_->CompressLevel;
     QString error;
-    QImage picture = jpeg ? DecodeJpeg(bytes, &error) : DecodeBmp(bytes, &error);
+    QImage picture = JpegTiles() ? DecodeJpeg(bytes, &error) : DecodeBmp(bytes, &error);
     if (picture.isNull()) {
         showError(QStringLiteral("Не удалось прочитать картинку \"%1\": %2\nExtractor 117")
                       .arg(name, error));

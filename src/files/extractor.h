@@ -10,9 +10,10 @@
 class ProgramDATA;
 
 // Reads one archive at a time (a mosaic package or the language package) through a
-// case-insensitive index of its entry names, in which "/" is written "\". Entries are inflated
-// only when asked for and are not kept. Decompression errors (ZipError) reach the caller; the
-// other failures show the reader's own messages through Dialogs::Current().
+// case-insensitive index of its entry names, in which "/" and "\" are the same folder
+// separator, in the index and in the names looked up. Entries are inflated only when asked for
+// and are not kept. Decompression errors (ZipError) reach the caller; the other failures show
+// the reader's own messages through Dialogs::Current().
 class Extractor {
 public:
     // data (not owned) chooses the tile decoder by its CompressLevel; none means JPEG.
@@ -20,8 +21,10 @@ public:
 
     // Takes path as the source when a file exists there; does not open it.
     bool SetSource(const QString& path);
-    // Reads and indexes the whole archive; shows "Extractor 55" when it cannot be read.
+    // Reads and indexes the whole archive; shows "Extractor 55" when it cannot be read, and
+    // OpenError() then says why.
     bool Open();
+    QString OpenError() const { return openError_; }
     // Loads the entry's text (byte-order mark or Windows-1251) into list, one line each;
     // false, with list untouched, when there is no such entry.
     bool ReadText(QStringList& list, const QString& name);
@@ -31,9 +34,14 @@ public:
     // The source path once it has been loaded, otherwise the empty text.
     QString LoadedPath() const;
 
-private:
     // Opens when needed and finds the entry; -1 when either fails.
-    int findEntry(const QString& name);
+    int EntryIndex(const QString& name);
+    // The archive as last loaded.
+    const TZipFile& Archive() const { return archive_; }
+    // Tiles are decoded as JPEG, else as bitmaps: the program data's CompressLevel.
+    bool JpegTiles() const;
+
+private:
     static QString indexKey(const QString& name);
 
     ProgramDATA* data_;
@@ -41,5 +49,6 @@ private:
     QString sourcePath_;
     bool sourceValid_ = false;
     bool loaded_ = false;
+    QString openError_;
     QHash<QString, int> index_;
 };

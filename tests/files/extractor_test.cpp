@@ -36,7 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExtractorTest, FindsEntriesWithoutRegardToCaseAndWithBackslashFolders) {
+TEST_F(ExtractorTest, FindsEntriesWithoutRegardToCaseAndWithEitherFolderSeparator) {
     const QString path = write({
         {"desc.txt", "Name=\xCC\xEE\xE7\xE0\xE8\xEA\xE0\r\nX_Size=4\r\n"},
         {"sub/desc.txt", "inner"},
@@ -52,10 +52,14 @@ TEST_F(ExtractorTest, FindsEntriesWithoutRegardToCaseAndWithBackslashFolders) {
     EXPECT_EQ(list, (QStringList{"Name=Мозаика", "X_Size=4"}));
     EXPECT_EQ(extractor.LoadedPath(), path);
 
-    ASSERT_TRUE(extractor.ReadText(list, "Sub\\Desc.txt"));
-    EXPECT_EQ(list, QStringList{"inner"});
+    // "/" and "\\" are the same separator, in the entries and in the names looked up.
+    for (const char* name : {"Sub\\Desc.txt", "sub/desc.txt"}) {
+        list.clear();
+        ASSERT_TRUE(extractor.ReadText(list, name)) << name;
+        EXPECT_EQ(list, QStringList{"inner"});
+    }
     // Missing names leave the list as it was.
-    EXPECT_FALSE(extractor.ReadText(list, "sub/desc.txt"));
+    EXPECT_FALSE(extractor.ReadText(list, "sub.desc.txt"));
     EXPECT_FALSE(extractor.ReadText(list, "nothing.txt"));
     EXPECT_EQ(list, QStringList{"inner"});
     // Of two entries with one name the later counts.
