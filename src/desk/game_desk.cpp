@@ -7,6 +7,7 @@
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
 #include "files/extractor.h"
+#include "files/mosaic_package.h"
 #include "net/net_cells.h"
 #include "net/t_my_bevel.h"
 #include "platform/window_message.h"
@@ -102,7 +103,8 @@ void GameDesk::DestroyContent() {
     Cells.clear();
 }
 
-void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const QString& extension) {
+void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const QString& extension,
+                          QSize cellSize) {
     QWidget* window = BoardPanel->window();
     BoardRect = QRect(10, 10, 0, 0);
     FrameBevels[0]->move(10, 10);
@@ -119,12 +121,11 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
         return QStringLiteral("%1_%2_%3%4").arg(namePattern).arg(column).arg(row).arg(extension);
     };
     // Every cell takes the size of the first tile; without it there is no board.
-    QImage first;
-    reader.ReadPicture(first, entryName(0, 0));
-    if (first.isNull() || first.width() <= 0 || first.height() <= 0)
+    if (reader.EntryIndex(entryName(0, 0)) < 0)
         throw BoardError(QStringLiteral("Мозаика повреждена: нет первой плитки «%1».")
                              .arg(entryName(0, 0))
                              .toStdString());
+    const QImage first = ReadMosaicTile(reader, entryName(0, 0), cellSize, Columns, Rows);
     CellWidth = first.width();
     CellHeight = first.height();
 
@@ -137,9 +138,10 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
             tilesByName_.insert(tile->objectName().toCaseFolded(), tile);
             if (column == 0 && row == 0)
                 tile->Picture = first;
-            else
-                reader.ReadPicture(tile->Picture, entryName(column, row));
-            // A missing or odd-sized picture keeps the cell size, so the grid stays whole.
+            else if (reader.EntryIndex(entryName(column, row)) >= 0)
+                tile->Picture = ReadMosaicTile(reader, entryName(column, row),
+                                               QSize(CellWidth, CellHeight), Columns, Rows);
+            // A missing picture keeps the cell size, so the grid stays whole.
             tile->resize(CellWidth, CellHeight);
             tile->move(CellWidth * column + BoardRect.left(), CellHeight * row + BoardRect.top());
             TGameCell* cell = CellAt(column, row);

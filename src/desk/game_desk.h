@@ -2,6 +2,7 @@
 
 #include "app/net_param.h"
 #include "desk/t_game_cell.h"
+#include "files/mosaic_package.h"
 #include "platform/file_access.h"
 
 #include <QHash>
@@ -40,8 +41,8 @@ public:
 // game_desk_saved_game.cpp writes and reads saved games.
 class GameDesk {
 public:
-    // Boards larger than this in either direction are refused; the editor makes at most 26.
-    static constexpr int kMaxGridSize = 200;
+    // Boards larger than a mosaic can be in either direction are refused.
+    static constexpr int kMaxGridSize = kMaxMosaicGrid;
 
     // A board for a package of params.X_Size x params.Y_Size tiles over the panel. The
     // parameters are kept by reference for the cell net. Should the panel go before the desk,
@@ -53,10 +54,14 @@ public:
     GameDesk& operator=(const GameDesk&) = delete;
 
     // Reads every tile picture from the package, makes the tiles and cells and lays them out.
-    // Throws BoardError when the package cannot make a board, and lets the package reader's
-    // ZipError through (a damaged entry); the board is then only partly built and is to be
-    // discarded. WM_PROGRESS is sent to the panel's window throughout, (0, 0) at the end.
-    void BuildTiles(Extractor& reader, const QString& namePattern, const QString& extension);
+    // Every tile is `cellSize`, or without one the size of the first tile; a missing tile other
+    // than the first is left without a picture. Throws BoardError when the package cannot make
+    // a board, and lets MosaicError through for a tile that is not a picture of that size (the
+    // first such tile ends the building) and ZipError for a damaged entry; the board is then
+    // only partly built and is to be discarded. WM_PROGRESS is sent to the panel's window
+    // throughout, (0, 0) at the end.
+    void BuildTiles(Extractor& reader, const QString& namePattern, const QString& extension,
+                    QSize cellSize = QSize());
 
     // --- lookups and bookkeeping
     TGameCell* CellAt(int column, int row) const;

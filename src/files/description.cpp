@@ -19,10 +19,16 @@ std::optional<QString> lastValue(const QStringList& lines, const QString& key) {
 
 [[noreturn]] void notAnInteger(const QString& value) {
     throw ConvertError(
-        QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
+        QStringLiteral("'%1' is not a valid integer value").arg(QuotedValue(value)).toStdString());
 }
 
 } // namespace
+
+QString QuotedValue(const QString& value) {
+    if (value.size() <= kMaxQuotedValue)
+        return value;
+    return value.left(kMaxQuotedValue) + QChar(0x2026);
+}
 
 QString DescriptionValue(const QStringList& lines, const QString& key) {
     return lastValue(lines, key).value_or(QString());

@@ -19,5 +19,10 @@ QString DescriptionValue(const QStringList& lines, const QString& key);
 bool DescriptionHasKey(const QStringList& lines, const QString& key);
 // The key's value as a 32-bit integer: leading blanks, an optional sign, decimal digits and
 // nothing else. Throws ConvertError for an empty, non-numeric, trailing-junk or out-of-range
-// value.
+// value; its text quotes the value cut to kMaxQuotedValue characters.
 int DescriptionInt(const QStringList& lines, const QString& key);
+
+// Values quoted in messages are cut to this many characters (and "…"): a value is a number or
+// a short name, and a message box has no room for more.
+constexpr int kMaxQuotedValue = 40;
+QString QuotedValue(const QString& value);

@@ -4,7 +4,17 @@ QStringList BuiltinDynamicTexts() {
     // Entries that no code reads (1 to 11, 30 to 33, 37) are kept empty.
     static const char* const texts[kDynamicTextCount] = {
         "Зеллорчики", // 0: product name
-        "", "", "", "", "", "", "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
         "Размер мозаики превышает текущее разрешение экрана", // 12
         "Размер слишком велик",
         "Файл не может быть прочитан",
@@ -24,13 +34,16 @@ QStringList BuiltinDynamicTexts() {
         "Сохранить текущую игру?    ",
         "Запрос на сохранение игры",
         "Файл не обнаружен",
-        "", "", "", "", // 30 to 33
+        "",
+        "",
+        "",
+        "",                                                    // 30 to 33
         "https://vintaroft.com/soft/zellorchiki/gallery.html", // 34
         "Зеллорчики — мозаика из любой картинки.",
         "Сделайте мозаику в редакторе и соберите её на странице «Мозаика».",
         "",
         "Zellorchiki.chm", // 38
-        "Стандартный", // 39: skin names up to 48
+        "Стандартный",     // 39: skin names up to 48
         "Металлик",
         "Фэнтази",
         "Светло-серый",
@@ -50,6 +63,7 @@ QStringList BuiltinDynamicTexts() {
         "Это папка, а не файл.",
         "Это не обычный файл, а устройство, канал или сокет.",
         "Настройки не сохранены: файл «%1» не удалось записать.",
+        "Плитка мозаики «%1» не годится:", // 58: kTextMosaicTileUnfit
     };
     QStringList list;
     list.reserve(kDynamicTextCount);

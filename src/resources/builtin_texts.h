@@ -6,4 +6,7 @@
 // index. A language package replaces them line by line; every index keeps its place.
 QStringList BuiltinDynamicTexts();
 
-constexpr int kDynamicTextCount = 58;
+// Texts added after the original table, by name.
+constexpr int kTextMosaicTileUnfit = 58; // %1: the tile's entry name
+
+constexpr int kDynamicTextCount = 59;

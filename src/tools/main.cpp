@@ -26,7 +26,7 @@ make   cuts PICTURE (.bmp, .jpg, .jpeg, .png or .gif) into a mosaic package as t
        --bmp          BMP tiles instead of JPEG (quality 90)
        An existing OUT.mzt is replaced only once the new package is complete.
 info   prints the description and every entry: compressed and uncompressed size, CRC-32, name.
-check  reads every entry and every tile as the game does; prints why a package is unsound.
+check  reads the package with the game's own checks; prints why a package is unsound.
 thumbnail
        writes the mosaic's finished picture, put together from its tiles, as a PNG file
        that fits into N x N pixels (--size, 1 to 1024, default 256; never enlarged), as

@@ -4,6 +4,7 @@
 #include "files/description.h"
 #include "files/extractor.h"
 #include "files/image_proc.h"
+#include "files/mosaic_package.h"
 #include "files/picture_loader.h"
 #include "files/zip_file.h"
 #include "net/net_geometry.h"
@@ -15,35 +16,44 @@
 
 namespace {
 
-// Keeps the reader's messages (they would go to standard error) as the reason of a failure.
-class KeptMessages final : public Dialogs {
+// Keeps the reader's message boxes (they would go to standard error) from the output: a
+// failure is reported once, in the command's own line.
+class QuietDialogs final : public Dialogs {
 public:
-    KeptMessages() { Dialogs::Install(this); }
-    ~KeptMessages() override { Dialogs::Install(nullptr); }
+    QuietDialogs() { Dialogs::Install(this); }
+    ~QuietDialogs() override { Dialogs::Install(nullptr); }
 
-    int MessageBox(const QString& text, const QString&, Buttons, Icon) override {
-        last = text;
-        return Ok;
-    }
+    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
     QString OpenFileName(const FileRequest&) override { return {}; }
     QString SaveFileName(const FileRequest&) override { return {}; }
-
-    QString last;
 };
 
+// Text from a package as it can be printed on a terminal: control characters (which could move
+// the cursor or clear the screen) and the backslash written as escapes.
+QString printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (c.category() == QChar::Other_Format) // direction overrides and the like
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 int fail(QTextStream& err, const QString& path, const QString& reason) {
-    err << "zellora-mzt: " << path << ": " << QString(reason).replace(QLatin1Char('\n'), u' ')
-        << Qt::endl;
+    err << "zellora-mzt: " << printable(path) << ": "
+        << printable(QString(reason).replace(QLatin1Char('\n'), u' ')) << Qt::endl;
     return kMztFailed;
 }
 
 QString entryName(const TLocalFile& entry) {
-    return ZipEntryNameText(entry.FileName, entry.GeneralPurposeBitFlag);
-}
-
-QString tileName(const ProgramDATA& data, int column, int row) {
-    return data.NamePattern + QLatin1Char('_') + QString::number(column) + QLatin1Char('_') +
-           QString::number(row) + data.ExtPattern;
+    return printable(ZipEntryNameText(entry.FileName, entry.GeneralPurposeBitFlag));
 }
 
 } // namespace
@@ -92,9 +102,16 @@ int InfoCommand(const QString& package, QTextStream& out, QTextStream& err) {
         if (entryName(archive.Files[i]).compare(QLatin1String("desc.txt"), Qt::CaseInsensitive))
             continue;
         try {
+            // No more than a description can be: a line of digits can be megabytes long.
+            if (archive.Files[i].UncompressedSize > kMaxDescriptionBytes)
+                throw ZipError(QStringLiteral("desc.txt claims %1 bytes, more than a description "
+                                              "can need (%2)")
+                                   .arg(archive.Files[i].UncompressedSize)
+                                   .arg(kMaxDescriptionBytes)
+                                   .toStdString());
             out << "Description:" << Qt::endl;
             for (const QString& line : SplitTextLines(DecodeAnsiText(archive.GetUncompressed(i))))
-                out << "  " << line << Qt::endl;
+                out << "  " << printable(line) << Qt::endl;
         } catch (const ZipError& error) {
             result = fail(err, package, QString::fromUtf8(error.what()));
         }
@@ -118,69 +135,31 @@ int InfoCommand(const QString& package, QTextStream& out, QTextStream& err) {
 }
 
 int CheckCommand(const QString& package, QTextStream& out, QTextStream& err) {
-    TZipFile archive;
-    try {
-        archive.LoadFromFile(package);
-        if (archive.GetCount() == 0)
-            return fail(err, package, QStringLiteral("no entries: not a mosaic package"));
-        for (int i = 0; i < archive.GetCount(); ++i)
-            archive.GetUncompressed(i);
-    } catch (const ZipError& error) {
-        return fail(err, package, QString::fromUtf8(error.what()));
-    }
-
-    // From here on the package is read as the game reads it.
-    KeptMessages messages;
+    // The package is read as the game reads it, with the same checks in the same order.
+    QuietDialogs quiet;
     ProgramDATA data;
     Extractor reader(&data);
-    QStringList description;
-    if (!reader.SetSource(package) || !reader.ReadText(description, QStringLiteral("desc.txt")))
-        return fail(err, package, QStringLiteral("no desc.txt"));
-    // The numbers the game reads, as it converts them; the cell size only when both are given.
-    const bool hasCellSize = DescriptionHasKey(description, QStringLiteral("Cell_X_Size")) &&
-                             DescriptionHasKey(description, QStringLiteral("Cell_Y_Size"));
-    QStringList keys{QStringLiteral("X_Size"), QStringLiteral("Y_Size"), QStringLiteral("Shape")};
-    if (hasCellSize)
-        keys << QStringLiteral("Cell_X_Size") << QStringLiteral("Cell_Y_Size");
-    QList<int> numbers;
-    for (const QString& key : keys) {
-        try {
-            numbers << DescriptionInt(description, key);
-        } catch (const ConvertError& error) {
-            return fail(
-                err, package,
-                QStringLiteral("desc.txt: %1: %2").arg(key, QString::fromUtf8(error.what())));
+    if (!reader.SetSource(package))
+        return fail(err, package, QStringLiteral("no such file"));
+    if (!reader.Open())
+        return fail(err, package, reader.OpenError());
+    try {
+        const MosaicDescription mosaic = ReadMosaicDescription(reader);
+        data.SetCompressLevel(mosaic.JpegTiles);
+        // Without a cell size in the description the first tile's size counts, as on the board.
+        QSize cell = mosaic.Cell;
+        for (int column = 0; column < mosaic.Columns; ++column) {
+            for (int row = 0; row < mosaic.Rows; ++row) {
+                const QImage tile = ReadMosaicTile(reader, mosaic.TileName(column, row), cell,
+                                                   mosaic.Columns, mosaic.Rows);
+                cell = tile.size();
+            }
         }
+        out << printable(package) << ": sound, " << mosaic.Columns << " x " << mosaic.Rows
+            << " tiles of " << cell.width() << " x " << cell.height() << " (" << mosaic.Extension()
+            << ")" << Qt::endl;
+    } catch (const std::exception& error) {
+        return fail(err, package, QString::fromUtf8(error.what()));
     }
-    const int columns = numbers[0];
-    const int rows = numbers[1];
-    const QSize cell = hasCellSize ? QSize(numbers[3], numbers[4]) : QSize();
-    if (columns < 1 || rows < 1)
-        return fail(err, package, QStringLiteral("desc.txt: %1 x %2 tiles").arg(columns).arg(rows));
-    data.NamePattern = DescriptionValue(description, QStringLiteral("NamePattern"));
-    data.SetCompressLevel(DescriptionValue(description, QStringLiteral("ExtPattern")) ==
-                          QLatin1String(".jpg"));
-
-    for (int column = 0; column < columns; ++column) {
-        for (int row = 0; row < rows; ++row) {
-            const QString name = tileName(data, column, row);
-            QImage tile;
-            messages.last.clear();
-            if (!reader.ReadPicture(tile, name))
-                return fail(err, package,
-                            messages.last.isEmpty() ? QStringLiteral("tile %1 is missing").arg(name)
-                                                    : messages.last);
-            if (cell.isValid() && tile.size() != cell)
-                return fail(err, package,
-                            QStringLiteral("tile %1 is %2 x %3, the description says %4 x %5")
-                                .arg(name, QString::number(tile.width()),
-                                     QString::number(tile.height()), QString::number(cell.width()),
-                                     QString::number(cell.height())));
-        }
-    }
-    out << package << ": sound, " << columns << " x " << rows << " tiles";
-    if (cell.isValid())
-        out << " of " << cell.width() << " x " << cell.height();
-    out << " (" << data.ExtPattern << ")" << Qt::endl;
     return kMztOk;
 }

@@ -176,9 +176,9 @@ private:
     // package cannot make a board.
     void BuildBoard(const QString& packagePath, const QString& savedGamePath,
                     const std::optional<QRect>& savedGeometry);
-    // Makes room for a mosaic whose description gives its cell size; false (after telling
-    // the player) when the screen is too small for it.
-    bool FitWindowToMosaic(const QStringList& description);
+    // Makes room for a mosaic whose description gives its cell size (`cell` not empty); false
+    // (after telling the player) when the screen is too small for it.
+    bool FitWindowToMosaic(QSize cell);
     void MakeWindowNormal();
     // Writes the saved game; false (after telling the player) when it could not be written.
     bool SaveGameTo(const QString& filePath);

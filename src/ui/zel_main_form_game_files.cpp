@@ -6,6 +6,7 @@
 #include "desk/picto_pair_list.h"
 #include "files/description.h"
 #include "files/extractor.h"
+#include "files/mosaic_package.h"
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
 #include "lang/file_failure_text.h"
@@ -14,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/standard_folders.h"
 #include "platform/window_message.h"
+#include "resources/builtin_texts.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -335,6 +337,8 @@ void TZelMainForm::OpenGame(const QString& savedGamePath) {
     if (ProgramData == nullptr || !BeginBusy())
         return;
     DestroyBoard();
+    // A package that is refused leaves nothing of its own behind for the editor to write.
+    const QString namePattern = ProgramData->NamePattern;
     try {
         OpenGameSteps(savedGamePath);
     } catch (...) {
@@ -350,6 +354,7 @@ void TZelMainForm::OpenGame(const QString& savedGamePath) {
     ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
     // Without a board the start picture and the bare title come back, whatever step failed.
     if (!HasGame()) {
+        ProgramData->NamePattern = namePattern;
         DestroyBoard();
         Splash_Img1->setVisible(true);
         SetWindowCaption(QString());
@@ -437,10 +442,17 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
         // A package that cannot make a board is refused with the reason.
         DestroyBoard();
         QString reason = QString::fromStdString(error.what());
-        if (dynamic_cast<const ConvertError*>(&error) != nullptr)
-            reason = QStringLiteral("Описание мозаики «desc.txt» повреждено: ") + reason;
-        else if (dynamic_cast<const ZipError*>(&error) != nullptr)
-            reason = QStringLiteral("Архив мозаики повреждён: ") + reason;
+        if (const auto* fault = dynamic_cast<const MosaicError*>(&error)) {
+            if (fault->Where == MosaicError::Part::Tile)
+                reason = DynamicText(kTextMosaicTileUnfit).arg(fault->Entry);
+            else if (fault->Where == MosaicError::Part::Description)
+                reason = QStringLiteral("Описание мозаики «desc.txt» повреждено:");
+            else
+                reason = QStringLiteral("Архив мозаики повреждён:");
+            reason += QLatin1Char('\n') + fault->Detail;
+        } else if (dynamic_cast<const ZipError*>(&error) != nullptr) {
+            reason = QStringLiteral("Архив мозаики повреждён:\n") + reason;
+        }
         ShowMessage(QDir::toNativeSeparators(packagePath) + QStringLiteral("\n\n") + reason,
                     DynamicText(14));
     }
@@ -448,25 +460,23 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
 
 void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGamePath,
                               const std::optional<QRect>& savedGeometry) {
-    QStringList description;
-    const bool described = extractor_->ReadText(description, QStringLiteral("desc.txt"));
     if (!savedGeometry) {
         SetWindowCaption(QFileInfo(ProgramData->MosaicFileName).completeBaseName());
         ProgramData->SetLastFile(packagePath);
     }
-    // An archive that could not be read at all has been reported by the reader.
-    if (!described && extractor_->LoadedPath().isEmpty())
+    // An archive that cannot be read at all has been reported by the reader.
+    if (!extractor_->Open())
         return;
-
+    // Everything but the tiles' pixels is checked here, before the window changes.
+    const MosaicDescription mosaic = ReadMosaicDescription(*extractor_);
     NetPARAM& net = *ProgramData->GameNet;
-    net.X_Size = DescriptionInt(description, QStringLiteral("X_Size"));
-    net.Y_Size = DescriptionInt(description, QStringLiteral("Y_Size"));
-    net.Shape = DescriptionInt(description, QStringLiteral("Shape"));
-    ProgramData->NamePattern = DescriptionValue(description, QStringLiteral("NamePattern"));
+    net.X_Size = mosaic.Columns;
+    net.Y_Size = mosaic.Rows;
+    net.Shape = mosaic.Shape;
+    ProgramData->NamePattern = mosaic.NamePattern;
     // Only ".jpg" exactly means JPEG tiles; any other text, ".JPG" too, means BMP.
-    ProgramData->SetCompressLevel(DescriptionValue(description, QStringLiteral("ExtPattern")) ==
-                                  QLatin1String(".jpg"));
-    if (!FitWindowToMosaic(description))
+    ProgramData->SetCompressLevel(mosaic.JpegTiles);
+    if (!FitWindowToMosaic(mosaic.Cell))
         return;
     update();
     ProcessPendingMessages();
@@ -488,7 +498,7 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
     ProcessPendingMessages();
     if (!savedGeometry)
         board_->ShuffleOnLayout = true;
-    board_->BuildTiles(*extractor_, ProgramData->NamePattern, ProgramData->ExtPattern);
+    board_->BuildTiles(*extractor_, ProgramData->NamePattern, ProgramData->ExtPattern, mosaic.Cell);
     board_->StickMode = A_StickButtons->isChecked();
     board_->SetShowFrames(A_ButsFrame->isChecked());
     connect(board_->Input(), &BoardInput::TileReleased, this,
@@ -508,15 +518,12 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
     }
 }
 
-bool TZelMainForm::FitWindowToMosaic(const QStringList& description) {
-    if (!DescriptionHasKey(description, QStringLiteral("Cell_X_Size")) ||
-        !DescriptionHasKey(description, QStringLiteral("Cell_Y_Size")))
+bool TZelMainForm::FitWindowToMosaic(QSize cell) {
+    if (cell.isEmpty())
         return true;
     const NetPARAM& net = *ProgramData->GameNet;
-    const qint64 w =
-        qint64(DescriptionInt(description, QStringLiteral("Cell_X_Size"))) * net.X_Size;
-    const qint64 h =
-        qint64(DescriptionInt(description, QStringLiteral("Cell_Y_Size"))) * net.Y_Size;
+    const qint64 w = qint64(cell.width()) * net.X_Size;
+    const qint64 h = qint64(cell.height()) * net.Y_Size;
     MakeWindowNormal();
     const QSize outer = frameGeometry().size();
     if (outer.width() - 30 >= w && outer.height() - 30 >= h)

@@ -4,10 +4,13 @@
 #include "desk/selection.h"
 #include "desk_fixture.h"
 #include "files/extractor.h"
+#include "files/jpeg_codec.h"
+#include "hostile_files.h"
 #include "net/net_cells.h"
 #include "net/t_my_bevel.h"
 #include "platform/window_message.h"
 
+#include <QFile>
 #include <QTest>
 #include <set>
 
@@ -254,6 +257,36 @@ TEST_F(GameDeskTest, ALaterMissingTileKeepsTheCellSize) {
     EXPECT_EQ(Tile(1, 1)->size(), QSize(30, 20));
     EXPECT_EQ(desk->BoardRect.size(), QSize(60, 40));
     ExpectConsistent();
+}
+
+// Every tile has the first tile's size; one that has not is refused from its header and ends the
+// building, naming the tile, instead of making a cell of its own size.
+TEST_F(GameDeskTest, ATileOfAnotherSizeEndsTheBuildingNamingIt) {
+    ShowWindow();
+    QImage tile(30, 20, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    const QByteArray usual = EncodeJpeg(tile);
+    for (const QByteArray& odd :
+         {EncodeJpeg(tile.copy(0, 0, 30, 19)), JpegClaiming(QSize(5000, 5000))}) {
+        const QString package = dir.filePath(QStringLiteral("odd.mzt"));
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PackageBytes({{"desc.txt", "X_Size=2\r\nY_Size=2\r\n"},
+                                 {"tile_0_0.jpg", usual},
+                                 {"tile_0_1.jpg", usual},
+                                 {"tile_1_0.jpg", odd},
+                                 {"tile_1_1.jpg", usual}}));
+        file.close();
+        try {
+            Open(package, 2, 2);
+            ADD_FAILURE() << "built";
+        } catch (const MosaicError& error) {
+            EXPECT_EQ(error.Entry, QStringLiteral("tile_1_0.jpg"));
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("not 30 x 20")))
+                << error.what();
+        }
+        EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
+    }
 }
 
 TEST_F(GameDeskTest, GoesAwayCleanlyWithFiguresAndAlsoAfterItsPanel) {

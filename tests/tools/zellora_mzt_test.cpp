@@ -1,5 +1,6 @@
 #include "files/bmp_codec.h"
 #include "files/zip_file.h"
+#include "hostile_files.h"
 #include "platform/code_page.h"
 #include "support/small_disk.h"
 
@@ -260,4 +261,70 @@ TEST_F(ZelloraMzt, APipeADeviceOrAFolderIsNoPackage) {
                 << run.err.toStdString();
         }
     }
+}
+TEST_F(ZelloraMzt, CheckTellsCutAndOddPackagesFromSoundOnes) {
+    const QString package = make("pic.mzt");
+    QFile original(package);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const auto written = [&](const QString& name, const QByteArray& data) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path(name);
+    };
+    const auto changed = [&](const QString& name, const std::function<void(TZipFile&)>& change) {
+        TZipFile archive;
+        archive.LoadFromFile(package);
+        change(archive);
+        archive.SaveToFile(path(name));
+        return path(name);
+    };
+    const struct {
+        QString package;
+        const char* reason;
+    } cases[] = {
+        // Every tile is there; the end of the central directory is not.
+        {written("end-cut.mzt", bytes.left(bytes.size() - 5)), "cut short"},
+        {written("one-byte.mzt", "P"), "not a mosaic package"},
+        {changed("negative.mzt",
+                 [](TZipFile& a) {
+                     a.SetUncompressed(
+                         0, a.GetUncompressed(0).replace("Cell_X_Size=37", "Cell_X_Size=-37"));
+                 }),
+         "-37 x 37"},
+        {changed("progressive.mzt",
+                 [](TZipFile& a) { a.SetUncompressed(1, ProgressiveJpeg(QSize(37, 37), 0)); }),
+         "tile_0_0.jpg"},
+        {changed("grid.mzt",
+                 [](TZipFile& a) {
+                     a.SetUncompressed(0, a.GetUncompressed(0).replace("Y_Size=4", "Y_Size=33"));
+                 }),
+         "4 x 33"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool({"check", c.package});
+        EXPECT_EQ(run.exitCode, 1) << c.package.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+}
+
+TEST_F(ZelloraMzt, InfoWritesControlCharactersAsEscapes) {
+    TZipFile archive;
+    const QList<QByteArray> names = {"desc.txt", "clear\x1b[2J.jpg", "bell\x07", "del\x7f",
+                                     "back\\slash"};
+    for (const QByteArray& name : names)
+        archive.SetUncompressed(archive.AddFile(name),
+                                name == "desc.txt" ? "Name=\x1b]0;x\x07\r\n" : "x");
+    archive.SaveToFile(path("names.mzt"));
+    const ToolRun run = runTool({"info", path("names.mzt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* shown :
+         {"clear\\x1b[2J.jpg", "bell\\x07", "del\\x7f", "back\\\\slash", "Name=\\x1b]0;x\\x07"})
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(shown))) << shown << "\n"
+                                                                  << run.out.toStdString();
+    for (const char control : {'\x1b', '\x07', '\x7f'})
+        EXPECT_FALSE(run.out.contains(QLatin1Char(control)));
 }

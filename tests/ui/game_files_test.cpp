@@ -3,7 +3,9 @@
 #include "app/u_registry_simple.h"
 #include "desk/dock_zone.h"
 #include "desk/selection.h"
+#include "files/jpeg_codec.h"
 #include "game_window.h"
+#include "hostile_files.h"
 #include "net/t_image.h"
 #include "platform/ini_file.h"
 #include "platform/window_message.h"
@@ -352,6 +354,61 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
         EXPECT_TRUE(Find(QStringLiteral("sToolBar1"))->isVisible()) << c.file.toStdString();
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики")) << c.file.toStdString();
     }
+}
+
+// Other programs write tiles into a folder of the archive, with either separator, in the
+// entries and in NamePattern alike.
+TEST_F(GameFiles, APackageWhoseTilesLieInAFolderOpens) {
+    OpenWindow();
+    const QByteArray tile = EncodeJpeg(PlacePicture(QSize(40, 30)));
+    const struct {
+        const char* pattern;
+        const char* entries;
+    } cases[] = {{"sub/tile", "sub/tile"}, {"sub\\tile", "sub/tile"}, {"sub/tile", "sub\\tile"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + c.entries);
+        const QString package = data->Path_to_repos + QStringLiteral("folders.mzt");
+        ASSERT_TRUE(TemporarySession::WriteFile(
+            package,
+            UniformPackage(DescriptionText(2, 3, QSize(40, 30), QStringLiteral(".jpg"),
+                                           QString::fromLatin1(c.pattern)),
+                           2, 3, tile, QStringLiteral(".jpg"), QString::fromLatin1(c.entries))));
+        NewGame(package);
+        ASSERT_TRUE(window->HasGame());
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages[0].text.toStdString();
+        ASSERT_EQ(Board()->Tiles.size(), 6u);
+        for (const TMyBitBtn* shown : Board()->Tiles)
+            EXPECT_EQ(shown->Picture.size(), QSize(40, 30));
+        EXPECT_EQ(data->NamePattern, QString::fromLatin1(c.pattern));
+    }
+}
+
+// A package that is refused leaves the pattern of the game before it for the editor.
+TEST_F(GameFiles, ARefusedPackageLeavesNoPatternBehind) {
+    OpenWindow();
+    const QByteArray tile = EncodeJpeg(PlacePicture(QSize(40, 30)));
+    const QString good = data->Path_to_repos + QStringLiteral("good.mzt");
+    const QString bad = data->Path_to_repos + QStringLiteral("bad.mzt");
+    ASSERT_TRUE(TemporarySession::WriteFile(
+        good, UniformPackage(
+                  DescriptionText(2, 2, QSize(40, 30), QStringLiteral(".jpg"), QStringLiteral("p")),
+                  2, 2, tile, QStringLiteral(".jpg"), QStringLiteral("p"))));
+    // Its tiles are another size than its description says.
+    ASSERT_TRUE(TemporarySession::WriteFile(
+        bad, UniformPackage(
+                 DescriptionText(2, 2, QSize(40, 31), QStringLiteral(".bmp"), QStringLiteral("q")),
+                 2, 2, tile, QStringLiteral(".bmp"), QStringLiteral("q"))));
+    NewGame(good);
+    ASSERT_TRUE(window->HasGame());
+    EXPECT_EQ(data->NamePattern, QStringLiteral("p"));
+    const QString extension = data->ExtPattern;
+    NewGame(bad);
+    EXPECT_FALSE(window->HasGame());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("q_0_0.bmp")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(data->NamePattern, QStringLiteral("p"));
+    EXPECT_EQ(data->ExtPattern, extension);
 }
 
 TEST_F(GameFiles, ALargeMosaicGrowsTheWindowUpToWhatTheScreenHolds) {
