@@ -3,9 +3,12 @@
 #include "files/bmp_codec.h"
 #include "files/jpeg_codec.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
+#include <QTransform>
 
 QImage ToOpaqueRgb32(const QImage& image) {
     if (!image.hasAlphaChannel())
@@ -27,9 +30,9 @@ QImage ToOpaqueRgb32(const QImage& image) {
     return opaque;
 }
 
-QImage ReadPictureWithQt(QIODevice& device, const char* format, QString* error) {
-    QImageReader reader(&device, format);
-    reader.setAutoDetectImageFormat(false);
+namespace {
+
+QImage readWithQt(QImageReader& reader, const char* format, QString* error) {
     QImage image;
     if (!reader.read(&image)) {
         if (error)
@@ -45,6 +48,14 @@ QImage ReadPictureWithQt(QIODevice& device, const char* format, QString* error) 
                      .arg(image.width())
                      .arg(image.height());
     return opaque;
+}
+
+} // namespace
+
+QImage ReadPictureWithQt(QIODevice& device, const char* format, QString* error) {
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
+    return readWithQt(reader, format, error);
 }
 
 namespace {
@@ -65,9 +76,31 @@ QByteArray readWholeFile(QFile& file, QString* error) {
     return data;
 }
 
+// The turn that a JPEG picture's EXIF orientation asks for; Qt's reader finds it in the
+// headers without decoding the picture.
+QImageIOHandler::Transformations jpegOrientation(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    return reader.transformation();
+}
+
+// Mirrored first, then turned a quarter clockwise, as the orientation's flags mean.
+QImage turned(const QImage& image, QImageIOHandler::Transformations turn) {
+    if (image.isNull() || turn == QImageIOHandler::TransformationNone)
+        return image;
+    QImage result = image.mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                                   turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        result = result.transformed(QTransform().rotate(90));
+    return result;
+}
+
 } // namespace
 
-LoadedPicture LoadPicture(const QString& path) {
+LoadedPicture LoadPicture(const QString& path, QSize largest) {
     LoadedPicture result;
     const QString fileName = QFileInfo(path).fileName();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -92,12 +125,33 @@ LoadedPicture LoadPicture(const QString& path) {
         result.error = file.errorString();
         return result;
     }
+    // The header's size decides before the pixels take memory and time.
+    const auto fits = [&](QSize size) {
+        result.size = size;
+        result.tooLarge = largest.isValid() && size.isValid() &&
+                          (size.width() > largest.width() || size.height() > largest.height());
+        return !result.tooLarge;
+    };
     if (qtFormat) {
-        result.image = ReadPictureWithQt(file, qtFormat, &result.error);
+        QImageReader reader(&file, qtFormat);
+        reader.setAutoDetectImageFormat(false);
+        if (fits(reader.size()))
+            result.image = readWithQt(reader, qtFormat, &result.error);
         return result;
     }
     const QByteArray data = readWholeFile(file, &result.error);
-    if (result.error.isEmpty())
-        result.image = bmp ? DecodeBmp(data, &result.error) : DecodeJpeg(data, &result.error);
+    if (!result.error.isEmpty())
+        return result;
+    if (bmp) {
+        if (fits(BmpPictureSize(data)))
+            result.image = DecodeBmp(data, &result.error);
+        return result;
+    }
+    const QImageIOHandler::Transformations turn = jpegOrientation(data);
+    QSize size = JpegPictureSize(data);
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    if (fits(size))
+        result.image = turned(DecodeJpeg(data, &result.error), turn);
     return result;
 }

@@ -125,10 +125,13 @@ void TZelMainForm::A_OpenImgFileExecute() {
     Splash_Img2->setAutoSize(true);
     Splash_Img2->setVisible(false);
     Splash_Img2->setToolTip(QString());
+    // A picture larger than the screen is refused from its header, before it is decoded.
+    const QSize screen = ScreenSize();
+    const QSize largest(screen.width() - 50, screen.height() - 80);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoadedPicture loaded = LoadPicture(path);
+    const LoadedPicture loaded = LoadPicture(path, largest);
     QApplication::restoreOverrideCursor();
-    if (loaded.image.isNull()) {
+    if (loaded.image.isNull() && !loaded.tooLarge) {
         Dialogs::Current().MessageBox(loaded.error + QLatin1Char('\n') + DynamicText(15),
                                       ProgramData->AppTitle, Dialogs::Buttons::Ok,
                                       Dialogs::Icon::Error);
@@ -139,15 +142,14 @@ void TZelMainForm::A_OpenImgFileExecute() {
             Splash_Img2->setToolTip(hint);
             return;
         }
-    } else {
+    } else if (!loaded.tooLarge) {
         Splash_Img2->setPicture(loaded.image);
         userPicture_ = true;
     }
     SetImgDir(WithTrailingSeparator(file.absolutePath()));
 
-    const QSize picture = Splash_Img2->picture().size();
-    const QSize screen = ScreenSize();
-    if (screen.width() - 50 < picture.width() || screen.height() - 80 < picture.height()) {
+    const QSize picture = loaded.tooLarge ? loaded.size : Splash_Img2->picture().size();
+    if (largest.width() < picture.width() || largest.height() < picture.height()) {
         if (editorNet_ != nullptr) {
             // A net the user fixed refuses to hide; with its picture gone it must.
             editorNet_->SetPinned(false);

@@ -2,13 +2,16 @@
 #include "files/jpeg_codec.h"
 #include "files/picture_loader.h"
 #include "files/zip_file.h"
+#include "hostile_files.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -40,6 +43,16 @@ QImage photo() {
     QImage image(1000, 900, QImage::Format_RGB32);
     image.fill(qRgb(40, 160, 220));
     return image;
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) +
+                   std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) +
+                   std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)));
+    return sum / (3.0 * a.width() * a.height());
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -133,5 +146,63 @@ TEST_F(PictureLoaderTest, OtherExtensionsAreNotRead) {
         EXPECT_TRUE(loaded.unknownExtension);
         EXPECT_TRUE(loaded.image.isNull());
         EXPECT_TRUE(loaded.error.isEmpty());
+    }
+}
+
+TEST_F(PictureLoaderTest, JpegPicturesAreTurnedUprightAsTheirOrientationSays) {
+    const QImage stored = PlacePicture(QSize(48, 32));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QByteArray file = JpegWithOrientation(stored, orientation);
+        // Qt's own reader, told to turn the picture, is the reference.
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reference(&buffer, "jpeg");
+        reference.setAutoTransform(true);
+        const QImage expected = reference.read().convertToFormat(QImage::Format_RGB32);
+
+        const LoadedPicture loaded =
+            LoadPicture(save(QStringLiteral("photo%1.jpg").arg(orientation), file));
+        ASSERT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.image.size(), orientation >= 5 ? QSize(32, 48) : QSize(48, 32));
+        ASSERT_EQ(loaded.image.size(), expected.size());
+        EXPECT_LT(meanDifference(loaded.image, expected), 3.0);
+    }
+    // Turned a quarter clockwise, the top left corner goes to the top right.
+    const LoadedPicture turned = LoadPicture(save("six.jpg", JpegWithOrientation(stored, 6)));
+    EXPECT_LT(meanDifference(turned.image.copy(24, 0, 8, 8),
+                             stored.copy(0, 0, 8, 8).transformed(QTransform().rotate(90))),
+              6.0);
+}
+
+TEST_F(PictureLoaderTest, APictureLargerThanAllowedIsRefusedFromItsHeader) {
+    // The size that counts is the size shown: a picture stored 70 x 40 and turned upright is
+    // 40 x 70.
+    const LoadedPicture tall = LoadPicture(
+        save("tall.jpg", JpegWithOrientation(PlacePicture(QSize(70, 40)), 6)), QSize(80, 50));
+    EXPECT_TRUE(tall.tooLarge);
+    EXPECT_EQ(tall.size, QSize(40, 70));
+    EXPECT_TRUE(tall.image.isNull());
+    const LoadedPicture wide = LoadPicture(
+        save("wide.jpg", JpegWithOrientation(PlacePicture(QSize(40, 70)), 8)), QSize(80, 50));
+    EXPECT_FALSE(wide.tooLarge);
+    EXPECT_EQ(wide.image.size(), QSize(70, 40));
+
+    const QImage large = PlacePicture(QSize(100, 30));
+    for (const QString& path :
+         {save("large.bmp", EncodeBmp(large)), save("large.png", png(large)),
+          save("claims.jpg", JpegClaiming(QSize(7000, 7000))),
+          save("claims.bmp", RunLengthBitmap(QSize(7000, 30), QByteArray("\0\1", 2)))}) {
+        SCOPED_TRACE(path.toStdString());
+        const LoadedPicture loaded = LoadPicture(path, QSize(80, 50));
+        EXPECT_TRUE(loaded.tooLarge);
+        EXPECT_GT(loaded.size.width(), 80);
+        EXPECT_TRUE(loaded.image.isNull());
+        EXPECT_TRUE(loaded.error.isEmpty());
+        // Without a bound the same pictures load.
+        if (!path.contains(QStringLiteral("claims"))) {
+            EXPECT_EQ(LoadPicture(path).image.size(), QSize(100, 30));
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -327,4 +328,29 @@ TEST_F(ZelloraMzt, InfoWritesControlCharactersAsEscapes) {
                                                                   << run.out.toStdString();
     for (const char control : {'\x1b', '\x07', '\x7f'})
         EXPECT_FALSE(run.out.contains(QLatin1Char(control)));
+}
+
+TEST_F(ZelloraMzt, MakeCutsASidewaysPhotoUpright) {
+    // Stored 60 x 40, upright 40 x 60: a 2 x 2 net of the picture's proportions over all of it
+    // has cells of 20 x 30.
+    const QImage stored = PlacePicture(QSize(60, 40));
+    QFile photo(path("photo.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(JpegWithOrientation(stored, 6));
+    photo.close();
+    const ToolRun run = runTool({"make", path("photo.jpg"), path("photo.mzt"), "--grid", "2",
+                                 "--shape", "rect", "--scale", "1", "--bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TZipFile archive;
+    archive.LoadFromFile(path("photo.mzt"));
+    EXPECT_TRUE(descriptionOf(archive).contains("Cell_X_Size=20\r\nCell_Y_Size=30\r\n"));
+    const QImage upright = stored.transformed(QTransform().rotate(90));
+    // tile_1_0 is the right column's top cell.
+    const QImage tile = DecodeBmp(archive.GetUncompressed(3));
+    ASSERT_EQ(tile.size(), QSize(20, 30));
+    double difference = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x)
+            difference += std::abs(qGray(tile.pixel(x, y)) - qGray(upright.pixel(20 + x, y)));
+    EXPECT_LT(difference / 600, 8.0);
 }

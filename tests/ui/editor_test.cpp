@@ -3,6 +3,7 @@
 // the page is left.
 #include "app/program_data.h"
 #include "editor_fixture.h"
+#include "hostile_files.h"
 #include "lang/dynamic_text.h"
 #include "net/net_cells.h"
 #include "net/t_image.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 TEST_F(EditorPage, ToolsInTheirOrderWithTheirHints) {
@@ -224,9 +226,11 @@ TEST_F(EditorPage, PictureThatCannotBeReadIsReported) {
         dialogs.messages.clear();
         openPicture(path);
         ASSERT_EQ(dialogs.messages.size(), 1);
+        // The decoder's reason, then on a line of its own the program's message.
         const QString text = dialogs.messages[0].text;
-        EXPECT_TRUE(text.endsWith(DynamicText(15))) << text.toStdString();
-        EXPECT_GT(text.size(), DynamicText(15).size()); // the decoder's reason comes first
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n') + DynamicText(15))) << text.toStdString();
+        EXPECT_GT(text.size(), DynamicText(15).size() + 1);
+        EXPECT_FALSE(text.startsWith(QLatin1Char('\n'))) << text.toStdString();
         // Nothing of the user's to cut: the page stays as it was.
         EXPECT_EQ(net(), nullptr);
         EXPECT_FALSE(picture->isHidden());
@@ -240,4 +244,28 @@ TEST_F(EditorPage, PictureThatCannotBeReadIsReported) {
     EXPECT_FALSE(picture->isHidden());
     EXPECT_EQ(netCorner(), QPoint(0, 0));
     EXPECT_TRUE(net()->VerticalLines().front()->isVisible());
+}
+
+TEST_F(EditorPage, APhotoTakenSidewaysIsShownAndMeasuredUpright) {
+    TZelMainForm::OverrideScreenSize(QSize(800, 800)); // pictures up to 750 x 720
+    // Stored 740 x 300, upright 300 x 740: taller than the screen holds.
+    openPicture(writePicture(QStringLiteral("tall.jpg"),
+                             JpegWithOrientation(PatternPicture({740, 300}), 6)));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, DynamicText(16));
+    dialogs.messages.clear();
+
+    // Stored 300 x 740 (too tall), upright 740 x 300: it fits, and is shown upright.
+    const QImage stored = PatternPicture({300, 740});
+    openPicture(writePicture(QStringLiteral("wide.jpg"), JpegWithOrientation(stored, 8)));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(picture->picture().size(), QSize(740, 300));
+    const QImage upright = stored.transformed(QTransform().rotate(-90));
+    double difference = 0;
+    for (int y = 0; y < upright.height(); y += 3)
+        for (int x = 0; x < upright.width(); x += 3)
+            difference +=
+                std::abs(qGray(picture->picture().pixel(x, y)) - qGray(upright.pixel(x, y)));
+    EXPECT_LT(difference / (upright.width() / 3 * upright.height() / 3), 8.0);
+    TZelMainForm::OverrideScreenSize(QSize());
 }

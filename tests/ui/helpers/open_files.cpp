@@ -1,0 +1,168 @@
+// Opens files in the real main window as a player does and tells what each opening cost:
+//   QT_QPA_PLATFORM=offscreen zellora_open_files game|editor FILE...
+// Each file goes through "Новая игра" (game) or "Открыть графический файл" (editor), the
+// dialogs answered without a person. One line per file on standard output:
+//   FILE messages=N game=0|1 picture=WxH cpu_ms=N peak_kb=N text=MESSAGES
+// (fields separated by tabs; the messages' captions and texts with "\n" for line breaks).
+// cpu_ms is the processor time the opening took, peak_kb how far the resident memory rose
+// above what the window held before. Before each opening the processor time left to the process
+// is set to what it has used and two seconds more, so that an opening that runs away ends the
+// program (SIGXCPU) instead of the test.
+#include "app/program_data.h"
+#include "lang/dynamic_text.h"
+#include "net/t_image.h"
+#include "platform/dialogs.h"
+#include "ui/zel_main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    ScriptedDialogs() { Install(this); }
+    ~ScriptedDialogs() override { Install(nullptr); }
+
+    int MessageBox(const QString& text, const QString& caption, Buttons, Icon) override {
+        messages << caption + QStringLiteral(": ") + text;
+        return Ok;
+    }
+    QString OpenFileName(const FileRequest&) override { return fileName; }
+    QString SaveFileName(const FileRequest&) override { return {}; }
+
+    QStringList messages;
+    QString fileName;
+};
+
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+template <typename Condition> bool RunUntil(Condition condition) {
+    const QDeadlineTimer deadline(30'000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        RunFor(10);
+    }
+    return true;
+}
+
+qint64 CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// A "Key:   N kB" line of /proc/self/status.
+qint64 StatusKb(const QByteArray& key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The peak resident memory (VmHWM) starts again from what is resident now.
+void ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void AllowTwoMoreSeconds() {
+    rlimit limit{};
+    getrlimit(RLIMIT_CPU, &limit);
+    const rlim_t soft = rlim_t(CpuMs() / 1000 + 1 + 2);
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? soft : std::min(soft, limit.rlim_max);
+    setrlimit(RLIMIT_CPU, &limit);
+}
+
+QString OneLine(QString text) {
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3 ||
+        (arguments[1] != QLatin1String("game") && arguments[1] != QLatin1String("editor"))) {
+        std::fprintf(stderr, "usage: zellora_open_files game|editor FILE...\n");
+        return 2;
+    }
+    const bool editor = arguments[1] == QLatin1String("editor");
+
+    auto data = std::make_unique<ProgramDATA>();
+    ProgramData = data.get();
+    data->SetAppTitle(DynamicText(0));
+    data->FirstRun = false;
+    data->AutoLoadLastGame = false;
+    const QString folder = QFileInfo(arguments[2]).absolutePath() + QLatin1Char('/');
+    data->Path_to_repos = data->Path_to_saved = data->Path_to_img = folder;
+    ScriptedDialogs dialogs;
+    int result = 0;
+    {
+        TZelMainForm window;
+        window.show();
+        const bool ready = RunUntil([&] {
+            const auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("sToolBar1"));
+            return toolbar != nullptr && toolbar->isVisible();
+        });
+        if (ready && editor) {
+            QTest::keyClick(&window, Qt::Key_F2);
+            RunUntil([&] { return data->ActivePage == 1; });
+        }
+        auto* open = window.findChild<QAction*>(editor ? QStringLiteral("A_OpenImgFile")
+                                                       : QStringLiteral("A_NewGame"));
+        const auto* picture = window.findChild<TImage*>(QStringLiteral("Splash_Img2"));
+        if (!ready || open == nullptr || picture == nullptr || data->ActivePage != int(editor)) {
+            std::fprintf(stderr, "zellora_open_files: the window did not come up\n");
+            result = 1;
+        }
+        for (const QString& file : arguments.mid(2)) {
+            if (result != 0)
+                break;
+            RunFor(20);
+            dialogs.messages.clear();
+            dialogs.fileName = QFileInfo(file).absoluteFilePath();
+            ResetPeak();
+            const qint64 residentBefore = StatusKb("VmRSS:");
+            AllowTwoMoreSeconds();
+            const qint64 cpuBefore = CpuMs();
+            open->trigger();
+            const qint64 cpu = CpuMs() - cpuBefore;
+            // The counters lag a little behind: a few pages less is no rise at all.
+            const qint64 peak = qMax<qint64>(0, StatusKb("VmHWM:") - residentBefore);
+            const QSize shown = picture->picture().size();
+            std::printf("%s\tmessages=%d\tgame=%d\tpicture=%dx%d\tcpu_ms=%lld\tpeak_kb=%lld\t"
+                        "text=%s\n",
+                        file.toUtf8().constData(), int(dialogs.messages.size()),
+                        int(window.HasGame()), shown.width(), shown.height(), cpu, peak,
+                        OneLine(dialogs.messages.join(QStringLiteral(" | "))).toUtf8().constData());
+            std::fflush(stdout);
+        }
+    }
+    ProgramData = nullptr;
+    return result;
+}
