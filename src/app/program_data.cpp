@@ -8,7 +8,7 @@ ProgramDATA::ProgramDATA(QWidget* ownerWindow)
     : GameNet(std::make_unique<NetPARAM>()), EditorNet(std::make_unique<NetPARAM>()),
       RecentFiles(std::make_unique<RecentFilesList>()), OwnerWindow(ownerWindow) {
     ExeDir = ExecutableFolder();
-    NamePattern = QStringLiteral("tile");
+    NamePattern = DefaultNamePattern();
     FirstRun = true;
     SetCompressLevel(true);
     SetDefaultFolders();

@@ -21,6 +21,8 @@ public:
 
     // Keeps ExtPattern ".jpg" exactly when CompressLevel is on, ".bmp" otherwise.
     void SetCompressLevel(bool on);
+    // The NamePattern of a new program data, the editor's own.
+    static QString DefaultNamePattern() { return QStringLiteral("tile"); }
     // The user's Documents folder (created if missing) for the three folders, or empty texts.
     void SetDefaultFolders();
     QString GetLastFile() const;

@@ -3,6 +3,7 @@
 #include "app/program_data.h"
 #include "files/bmp_codec.h"
 #include "files/jpeg_codec.h"
+#include "files/mosaic_package.h"
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
 #include "platform/code_page.h"
@@ -95,6 +96,11 @@ QString ImageProc::tileExtension() const {
     return jpegTiles() ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
 }
 
+QString ImageProc::namePattern() const {
+    return IsWritableNamePattern(data_.NamePattern) ? data_.NamePattern
+                                                    : ProgramDATA::DefaultNamePattern();
+}
+
 QString ImageProc::PackagePath() const {
     return QDir(data_.Path_to_repos).filePath(data_.MosaicFileName);
 }
@@ -109,7 +115,7 @@ QStringList ImageProc::DescriptionLines() const {
         QStringLiteral("Cell_X_Size=%1").arg(net_.cellSize.width()),
         QStringLiteral("Cell_Y_Size=%1").arg(net_.cellSize.height()),
         QStringLiteral("Shape=%1").arg(net_.shape),
-        QStringLiteral("NamePattern=") + data_.NamePattern,
+        QStringLiteral("NamePattern=") + namePattern(),
         QStringLiteral("ExtPattern=") + tileExtension(),
     };
 }
@@ -117,7 +123,7 @@ QStringList ImageProc::DescriptionLines() const {
 void ImageProc::packTiles(TZipFile& archive, const QImage& picture, int first, int last) const {
     const bool jpeg = jpegTiles();
     // Only the numbers change from tile to tile, and they read the same in both encodings.
-    const EntryName prefix = entryName(data_.NamePattern + QLatin1Char('_'));
+    const EntryName prefix = entryName(namePattern() + QLatin1Char('_'));
     const QByteArray extension = tileExtension().toLatin1();
     for (int tile = first; tile < last; ++tile) {
         const int column = tile / net_.rows();

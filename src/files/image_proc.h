@@ -29,7 +29,9 @@ private:
 
 // Cuts a picture under a net into tiles and writes them with their description as a mosaic
 // package: Path_to_repos + "/" + MosaicFileName of the program data, tiles JPEG (quality 90)
-// or BMP as its CompressLevel says, named NamePattern_column_row in column order.
+// or BMP as its CompressLevel says, named NamePattern_column_row in column order. A
+// NamePattern that cannot name files (IsWritableNamePattern), taken over from an opened
+// package, is not written: the tiles are then named with the editor's own pattern.
 class ImageProc {
 public:
     // `picture` is the picture the net lies over, at its own pixel size.
@@ -48,6 +50,8 @@ public:
 private:
     bool jpegTiles() const;
     QString tileExtension() const;
+    // The program data's NamePattern where it can name files, else the editor's own.
+    QString namePattern() const;
     // Encodes tiles first to last - 1, counted in column order, into the archive.
     void packTiles(TZipFile& archive, const QImage& picture, int first, int last) const;
 

@@ -207,6 +207,22 @@ TEST_F(ImageProcTest, TileNamesFollowTheNamePatternTheReaderFinds) {
     }
 }
 
+// A pattern taken over from an opened package that cannot name files (folders, "..",
+// characters file systems refuse) is not written: the tiles get the editor's own pattern.
+TEST_F(ImageProcTest, APatternThatCannotNameFilesIsNotWritten) {
+    const QImage picture = makePicture(80, 80, true);
+    for (const char* pattern : {"sub/tile", "sub\\tile", "../tile", "a:b", "a\tb"}) {
+        SCOPED_TRACE(pattern);
+        data.NamePattern = QString::fromUtf8(pattern);
+        ASSERT_TRUE(ImageProc(picture, defaultCut(picture.size()), data).MakePackage());
+        const Package package(packagePath());
+        EXPECT_TRUE(package.data("desc.txt").contains("\r\nNamePattern=tile\r\n"));
+        EXPECT_EQ(package.names.size(), 17);
+        for (const QString& name : package.names.mid(1))
+            EXPECT_TRUE(name.startsWith(QStringLiteral("tile_"))) << name.toStdString();
+    }
+}
+
 TEST_F(ImageProcTest, NewPackageReplacesTheOldOneCompletely) {
     const QImage picture = makePicture(200, 200, true);
     NetPARAM dense{1, 6, 6};

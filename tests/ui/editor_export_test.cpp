@@ -2,7 +2,9 @@
 // game, written over an older one, and refused by folders that cannot take it.
 #include "editor_fixture.h"
 #include "files/description.h"
+#include "files/jpeg_codec.h"
 #include "files/zip_file.h"
+#include "hostile_files.h"
 #include "lang/dynamic_text.h"
 #include "net/t_image.h"
 #include "platform/code_page.h"
@@ -174,6 +176,41 @@ TEST_F(EditorExport, WritingOverAPackageReplacesItWhole) {
     EXPECT_EQ(DescriptionValue(PackageDescription(other + QStringLiteral("x.zip")),
                                QStringLiteral("Name")),
               QStringLiteral("x"));
+}
+
+// A package from elsewhere whose tiles lie in a folder of the archive opens, and its pattern is
+// not passed on: the next mosaic's tiles are named with the editor's own pattern.
+TEST_F(EditorExport, APatternWithAFolderIsNotPassedOnToTheNextMosaic) {
+    QDir().mkpath(repository());
+    const QString foreign = repository() + QStringLiteral("foreign.mzt");
+    const QString pattern = QStringLiteral("sub/tile");
+    ASSERT_TRUE(TemporarySession::WriteFile(
+        foreign,
+        UniformPackage(DescriptionText(2, 2, QSize(40, 30), QStringLiteral(".jpg"), pattern), 2, 2,
+                       EncodeJpeg(PatternPicture({40, 30})), QStringLiteral(".jpg"), pattern)));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    NewGame(foreign);
+    ASSERT_TRUE(window->HasGame());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(data->NamePattern, pattern);
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    openPicture(writePicture(QStringLiteral("a.png"), PatternPicture({200, 150}), "png"));
+    fixNetAt({10, 10});
+    const QString made = repository() + QStringLiteral("made.mzt");
+    exportAs(made);
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(DescriptionValue(PackageDescription(made), QStringLiteral("NamePattern")),
+              QStringLiteral("tile"));
+    TZipFile archive;
+    archive.LoadFromFile(made);
+    EXPECT_EQ(archive.GetName(16), QByteArray("tile_3_3.jpg"));
+
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    NewGame(made);
+    ASSERT_TRUE(window->HasGame());
+    EXPECT_EQ(Board()->Tiles.size(), 16u);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(EditorExport, FolderThatCannotTakeThePackageIsReported) {
