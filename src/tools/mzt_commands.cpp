@@ -10,6 +10,7 @@
 #include "net/net_geometry.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/file_access.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -139,8 +140,13 @@ int CheckCommand(const QString& package, QTextStream& out, QTextStream& err) {
     QuietDialogs quiet;
     ProgramDATA data;
     Extractor reader(&data);
-    if (!reader.SetSource(package))
-        return fail(err, package, QStringLiteral("no such file"));
+    if (!reader.SetSource(package)) {
+        // The reader takes regular files only; say what the path is instead.
+        FileFailure failure;
+        IsRegularFile(package, &failure);
+        return fail(err, package,
+                    QStringLiteral("Cannot open file \"%1\". %2").arg(package, failure.detail));
+    }
     if (!reader.Open())
         return fail(err, package, reader.OpenError());
     try {
