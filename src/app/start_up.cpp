@@ -120,7 +120,7 @@ int RunFirstInstance(const QStringList& arguments) {
         ProgramRegistry->Load();
         // The language parameters would select ProgramData->Last_language from "lang.pkg"
         // here; until the language package is read, the built-in Russian texts serve.
-        ProgramData->SetAppTitle(DynamicText(0));
+        ProgramData->SetAppTitle(DynamicText(kTextProductName));
         RunShowingExceptions([&] {
             // The application object was made and initialised with the process; the title
             // reaches the window through ProgramData->AppTitle.

@@ -1,5 +1,7 @@
 #include "app/widget_dialogs.h"
 
+#include "lang/dynamic_text.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -67,15 +69,15 @@ int WidgetDialogs::MessageBox(const QString& text, const QString& caption, Butto
                               Icon icon) {
     QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons),
                     QApplication::activeWindow());
-    // The program speaks Russian whatever the desktop's language.
-    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Ok, "ОК"},
-        {QMessageBox::Yes, "Да"},
-        {QMessageBox::No, "Нет"},
-        {QMessageBox::Cancel, "Отмена"}};
+    // The buttons speak the interface's language, whatever the desktop's.
+    const std::pair<QMessageBox::StandardButton, int> captions[] = {
+        {QMessageBox::Ok, kTextButtonOk},
+        {QMessageBox::Yes, kTextButtonYes},
+        {QMessageBox::No, kTextButtonNo},
+        {QMessageBox::Cancel, kTextButtonCancel}};
     for (const auto& [button, buttonCaption] : captions)
         if (QAbstractButton* shown = box.button(button))
-            shown->setText(QString::fromUtf8(buttonCaption));
+            shown->setText(DynamicText(buttonCaption));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Ok;

@@ -8,6 +8,7 @@
 #include "desk/t_my_bit_btn.h"
 #include "files/extractor.h"
 #include "files/mosaic_package.h"
+#include "lang/dynamic_text.h"
 #include "net/net_cells.h"
 #include "net/t_my_bevel.h"
 #include "platform/window_message.h"
@@ -113,18 +114,14 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
     CorrectCount = 0;
 
     if (!ValidGridSize(Columns, Rows))
-        throw BoardError(QStringLiteral("Мозаика повреждена: в ней %1 × %2 плиток.")
-                             .arg(Columns)
-                             .arg(Rows)
-                             .toStdString());
+        throw BoardError(DynamicText(kTextMosaicGridDamaged).arg(Columns).arg(Rows).toStdString());
     const auto entryName = [&](int column, int row) {
         return QStringLiteral("%1_%2_%3%4").arg(namePattern).arg(column).arg(row).arg(extension);
     };
     // Every cell takes the size of the first tile; without it there is no board.
     if (reader.EntryIndex(entryName(0, 0)) < 0)
-        throw BoardError(QStringLiteral("Мозаика повреждена: нет первой плитки «%1».")
-                             .arg(entryName(0, 0))
-                             .toStdString());
+        throw BoardError(
+            DynamicText(kTextMosaicFirstTileMissing).arg(entryName(0, 0)).toStdString());
     const QImage first = ReadMosaicTile(reader, entryName(0, 0), cellSize, Columns, Rows);
     CellWidth = first.width();
     CellHeight = first.height();

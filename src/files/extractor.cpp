@@ -13,8 +13,9 @@
 namespace {
 
 void showError(const QString& text) {
-    const QString caption =
-        ProgramData && !ProgramData->AppTitle.isEmpty() ? ProgramData->AppTitle : DynamicText(0);
+    const QString caption = ProgramData && !ProgramData->AppTitle.isEmpty()
+                                ? ProgramData->AppTitle
+                                : DynamicText(kTextProductName);
     Dialogs::Current().MessageBox(text, caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
 
@@ -53,8 +54,8 @@ bool Extractor::Open() {
         openError_ = QString::fromUtf8(error.what());
         // The two characters backslash and n are part of the message as users know it; why the
         // file could not be read follows on lines of its own.
-        QString text = QStringLiteral("Ошибка чтения файла: ") + sourcePath_ +
-                       QStringLiteral("\\nExtractor 55");
+        QString text =
+            DynamicText(kTextArchiveReadError) + sourcePath_ + QStringLiteral("\\nExtractor 55");
         if (const auto* fileError = dynamic_cast<const ZipFileError*>(&error))
             text += QStringLiteral("\n\n") + FileFailureText(fileError->Failure());
         showError(text);
@@ -95,8 +96,8 @@ bool Extractor::ReadText(QStringList& list, const QString& name) {
     try {
         list = SplitTextLines(DecodeAnsiText(bytes));
     } catch (const std::exception& e) {
-        showError(QStringLiteral("Не удалось прочитать текст \"%1\": %2\nExtractor 76")
-                      .arg(name, QString::fromUtf8(e.what())));
+        showError(DynamicText(kTextEntryTextUnreadable).arg(name, QString::fromUtf8(e.what())) +
+                  QStringLiteral("\nExtractor 76"));
         return false;
     }
     return true;
@@ -110,8 +111,8 @@ bool Extractor::ReadPicture(QImage& dest, const QString& name) {
     QString error;
     QImage picture = JpegTiles() ? DecodeJpeg(bytes, &error) : DecodeBmp(bytes, &error);
     if (picture.isNull()) {
-        showError(QStringLiteral("Не удалось прочитать картинку \"%1\": %2\nExtractor 117")
-                      .arg(name, error));
+        showError(DynamicText(kTextEntryPictureUnreadable).arg(name, error) +
+                  QStringLiteral("\nExtractor 117"));
         return false;
     }
     dest = picture;

@@ -69,8 +69,9 @@ void addEntry(TZipFile& archive, const EntryName& name, const QByteArray& data) 
 }
 
 void showEmptyFolderMessage(const ProgramDATA& data) {
-    const QString caption = data.AppTitle.isEmpty() ? DynamicText(0) : data.AppTitle;
-    Dialogs::Current().MessageBox(QStringLiteral("Папка для мозаик не задана.\nExtractor 196"),
+    const QString caption = data.AppTitle.isEmpty() ? DynamicText(kTextProductName) : data.AppTitle;
+    Dialogs::Current().MessageBox(DynamicText(kTextNoMosaicFolder) +
+                                      QStringLiteral("\nExtractor 196"),
                                   caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/text_index.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,17 +10,3 @@
 QString DynamicText(int index);
 // Replaces the table of the current language (the language parameters do this).
 void SetDynamicTexts(const QStringList& texts);
-
-// Texts the program added after the first 50, by name.
-enum DynamicTextIndex : int {
-    // Why a file could not be read or written (FileFailureText).
-    kTextNoPermission = 50,
-    kTextDiskFull = 51,
-    kTextReadOnly = 52,
-    kTextFolderMissing = 53,
-    kTextFileTooLarge = 54,
-    kTextIsFolder = 55,
-    kTextNotRegularFile = 56,
-    // %1: the settings file.
-    kTextSettingsNotSaved = 57,
-};

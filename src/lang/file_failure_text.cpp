@@ -4,9 +4,6 @@
 
 namespace {
 
-// 29 is the table's "Файл не обнаружен".
-constexpr int kTextFileMissing = 29;
-
 int causeText(FileFailure::Cause cause) {
     switch (cause) {
     case FileFailure::Cause::NoPermission:

@@ -1,8 +1,10 @@
 #include "resources/builtin_texts.h"
 
+#include <iterator>
+
 QStringList BuiltinDynamicTexts() {
     // Entries that no code reads (1 to 11, 30 to 33, 37) are kept empty.
-    static const char* const texts[kDynamicTextCount] = {
+    static const char* const texts[] = {
         "Зеллорчики", // 0: product name
         "",
         "",
@@ -64,7 +66,24 @@ QStringList BuiltinDynamicTexts() {
         "Это не обычный файл, а устройство, канал или сокет.",
         "Настройки не сохранены: файл «%1» не удалось записать.",
         "Плитка мозаики «%1» не годится:", // 58: kTextMosaicTileUnfit
+        "В мозаике нет плитки «%1».",       // 59: kTextSavedGameUnknownTile
+        "Место плитки «%1» указано неверно: «%2».",
+        "Мозаика не сохранена.", // 61: kTextMosaicNotSaved
+        "Игра не сохранена: файл «%1» не удалось записать.",
+        "Описание мозаики «desc.txt» повреждено:",
+        "Архив мозаики повреждён:",
+        "Папка для мозаик не задана.", // 65: kTextNoMosaicFolder
+        "Ошибка чтения файла: ",
+        "Не удалось прочитать текст \"%1\": %2",
+        "Не удалось прочитать картинку \"%1\": %2",
+        "Мозаика повреждена: в ней %1 × %2 плиток.",
+        "Мозаика повреждена: нет первой плитки «%1».", // 70: kTextMosaicFirstTileMissing
+        "ОК",
+        "Да",
+        "Нет",
+        "Отмена", // 74: kTextButtonCancel
     };
+    static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;
     list.reserve(kDynamicTextCount);
     for (const char* text : texts)
