@@ -22,29 +22,35 @@ bool BoardInput::eventFilter(QObject* watched, QEvent* event) {
     if (widget == nullptr)
         return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        MouseDown(widget, mouse->button(), mouse->modifiers(), mouse->position().toPoint(),
-                  mouse->globalPosition().toPoint());
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        Route(widget, static_cast<QMouseEvent*>(event));
         break;
-    }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        MouseMove(widget, mouse->modifiers(), mouse->globalPosition().toPoint());
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        MouseUp(widget, mouse->button(), mouse->modifiers(), mouse->position().toPoint(),
-                mouse->globalPosition().toPoint());
-        break;
-    }
     default:
         return false;
     }
     // Moves and releases end here, so that they do not reach the panel a second time; the
     // frames still post their own click message on a press.
     return event->type() != QEvent::MouseButtonPress || widget == desk_.BoardPanel;
+}
+
+void BoardInput::Route(QWidget* sender, const QMouseEvent* event) {
+    const QPoint local = event->position().toPoint();
+    const QPoint screen = event->globalPosition().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        MouseDown(sender, event->button(), event->modifiers(), local, screen);
+        break;
+    case QEvent::MouseMove:
+        MouseMove(sender, event->modifiers(), screen);
+        break;
+    case QEvent::MouseButtonRelease:
+        MouseUp(sender, event->button(), event->modifiers(), local, screen);
+        break;
+    default:
+        break;
+    }
 }
 
 void BoardInput::MouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,

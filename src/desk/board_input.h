@@ -4,12 +4,13 @@
 #include <QPoint>
 
 class GameDesk;
+class QMouseEvent;
 class QWidget;
 
 // The board's mouse handlers: tiles, the board panel, the two frames and the net lines route
 // their presses, moves and releases here, and tile events become the gestures of the desk.
-// The main window's own move handler can pass moves over its other controls in too, so a held
-// tile follows the pointer wherever it goes.
+// The main window passes the mouse over its other controls in too, so a held tile follows the
+// pointer wherever it goes. Every route comes in through Route.
 class BoardInput : public QObject {
     Q_OBJECT
 
@@ -18,6 +19,10 @@ public:
 
     // Routes the widget's mouse events here and lets moves without a button reach it.
     void Watch(QWidget* widget);
+
+    // Hands a press, move or release over `sender` to MouseDown, MouseMove or MouseUp; other
+    // events are not the board's.
+    void Route(QWidget* sender, const QMouseEvent* event);
 
     // `local` is in the sender's coordinates, `screen` the pointer's screen position.
     void MouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,

@@ -19,7 +19,9 @@ class DockZone;
 class Extractor;
 class NetCells;
 struct PictoPair;
+class IniFile;
 class PictoPairList;
+struct PreSets;
 class QWidget;
 class Selection;
 class TMyBevel;
@@ -39,6 +41,9 @@ public:
 // game_desk_layout.cpp lays it out and moves it as a whole, game_desk_gestures.cpp turns mouse
 // gestures into moves, game_desk_figures.cpp answers the figure messages and
 // game_desk_saved_game.cpp writes and reads saved games.
+// The directions of MovePane, as the pane buttons' tags count them.
+enum PaneDirection : int { kPaneLeft = 0, kPaneRight = 1, kPaneUp = 2, kPaneDown = 3 };
+
 class GameDesk {
 public:
     // Boards larger than a mosaic can be in either direction are refused.
@@ -99,7 +104,7 @@ public:
     void Shuffle();
     // Starts the game again: no figures, a new shuffle, the count recomputed, not modified.
     void ResetGame();
-    // Shifts the whole arrangement by one cell, wrapping round: 0 left, 1 right, 2 up, 3 down.
+    // Shifts the whole arrangement by one cell, wrapping round (PaneDirection).
     void MovePane(int direction);
 
     // --- gestures (game_desk_gestures.cpp)
@@ -123,14 +128,22 @@ public:
     // WM_DESELECT_FIGURE: takes the figure's tiles out of the selection; number 0 (or a number
     // no figure has) clears the whole selection and returns none.
     PictoPair* DeselectFigure(int number);
+    // The desk's own window messages as its window receives them, one entry for the window and
+    // the tests: WM_SELECT_FIGURE, WM_DESELECT_FIGURE, and WM_NET_LINE_CLICK from the board's
+    // frame or the bare panel, which clears the selection. Other messages are not the desk's.
+    PictoPair* HandleMessage(int message, qint64 wParam, qint64 lParam);
 
-    // --- saved games (game_desk_saved_game.cpp)
+    // --- saved games (game_desk_saved_game.cpp; the head section is PreSets)
     // Writes the whole saved game, replacing the file only once it is complete and on the disk;
     // false, with the old file kept and the reason in `failure` when it is the file's, otherwise.
+    bool SaveGame(const QString& filePath, const PreSets& head, FileFailure* failure = nullptr);
+    // The same with the place and size of the board panel's window.
     bool SaveGame(const QString& filePath, const QString& packagePath,
                   FileFailure* failure = nullptr);
-    // Puts the tiles where the saved game says and rebuilds its figures. False when the file
-    // cannot be read or names a tile or cell the board does not have.
+    // Puts the tiles where the saved game says and rebuilds its figures. False when it names a
+    // tile or cell the board does not have, with the reason for the player in `error`.
+    bool LoadGame(const IniFile& game, QString* error = nullptr);
+    // The same from the file; false also when the file cannot be read.
     bool LoadGame(const QString& filePath);
 
     std::array<QPointer<TMyBevel>, 2> FrameBevels; // [0] board frame, [1] dock frame

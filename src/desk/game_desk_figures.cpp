@@ -4,6 +4,8 @@
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "net/t_my_bevel.h"
+#include "platform/window_message.h"
 
 PictoPair* GameDesk::SelectFigure(int number) {
     if (!HasTiles() || PictoPairs->Count() == 0)
@@ -45,4 +47,17 @@ PictoPair* GameDesk::DeselectFigure(int number) {
         TileSelection->Recompute();
     }
     return nullptr;
+}
+
+PictoPair* GameDesk::HandleMessage(int message, qint64 wParam, qint64 lParam) {
+    switch (message) {
+    case WM_SELECT_FIGURE:
+        return SelectFigure(static_cast<int>(lParam));
+    case WM_DESELECT_FIGURE:
+        return DeselectFigure(static_cast<int>(lParam));
+    case WM_NET_LINE_CLICK:
+        return wParam == TMyBevel::BoardFrame ? DeselectFigure(0) : nullptr;
+    default:
+        return nullptr;
+    }
 }

@@ -133,14 +133,16 @@ void GameDesk::ResetGame() {
 }
 
 void GameDesk::MovePane(int direction) {
-    if (HeldTile != nullptr || direction < 0 || direction > 3 || Columns <= 0 || Rows <= 0)
+    if (HeldTile != nullptr || direction < kPaneLeft || direction > kPaneDown || Columns <= 0 ||
+        Rows <= 0)
         return;
-    const bool horizontal = direction <= 1;
-    const int dx = direction == 0 ? -1 : direction == 1 ? 1 : 0;
-    const int dy = direction == 2 ? -1 : direction == 3 ? 1 : 0;
+    const bool horizontal = direction <= kPaneRight;
+    const int dx = direction == kPaneLeft ? -1 : direction == kPaneRight ? 1 : 0;
+    const int dy = direction == kPaneUp ? -1 : direction == kPaneDown ? 1 : 0;
     const int edgeLength = horizontal ? Rows : Columns;
     // The leaving edge, and the entering edge on the opposite side.
-    const int leaving = direction == 0 || direction == 2 ? 0 : (horizontal ? Columns : Rows) - 1;
+    const int leaving =
+        direction == kPaneLeft || direction == kPaneUp ? 0 : (horizontal ? Columns : Rows) - 1;
     const int entering = (horizontal ? Columns : Rows) - 1 - leaving;
     const auto edgeCell = [&](int line, int index) {
         return horizontal ? CellAt(line, index) : CellAt(index, line);

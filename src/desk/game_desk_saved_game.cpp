@@ -5,8 +5,11 @@
 #include "desk/game_desk.h"
 #include "desk/one_figure.h"
 #include "desk/picto_pair_list.h"
+#include "desk/pre_sets.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "files/description.h"
+#include "lang/dynamic_text.h"
 #include "platform/ini_file.h"
 #include "platform/window_message.h"
 
@@ -18,7 +21,6 @@
 
 namespace {
 
-const QString kPreSets = QStringLiteral("PreSets");
 const QString kMain = QStringLiteral("Main");
 const QString kDock = QStringLiteral("Dock");
 
@@ -108,17 +110,18 @@ void ForgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
 bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, FileFailure* failure) {
     if (BoardPanel.isNull())
         return false;
+    const QWidget* window = BoardPanel->window();
+    return SaveGame(filePath, PreSets{packagePath, QRect(window->pos(), window->size())}, failure);
+}
+
+bool GameDesk::SaveGame(const QString& filePath, const PreSets& head, FileFailure* failure) {
+    if (BoardPanel.isNull())
+        return false;
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
     progress.DisablePanel();
 
-    const QWidget* window = BoardPanel->window();
     IniFile ini;
-    bool written = ini.WriteString(kPreSets, QStringLiteral("Version"), QStringLiteral("2.2")) &&
-                   ini.WriteString(kPreSets, QStringLiteral("SrcFile"), packagePath) &&
-                   ini.WriteInteger(kPreSets, QStringLiteral("Left"), window->x()) &&
-                   ini.WriteInteger(kPreSets, QStringLiteral("Top"), window->y()) &&
-                   ini.WriteInteger(kPreSets, QStringLiteral("WindowWidth"), window->width()) &&
-                   ini.WriteInteger(kPreSets, QStringLiteral("WindowHeight"), window->height());
+    bool written = head.Write(ini);
     for (const auto& cell : Cells) {
         if (const TMyBitBtn* tile = cell->Occupant) {
             QString value = CellText(cell.get());
@@ -137,6 +140,12 @@ bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, Fil
 }
 
 bool GameDesk::LoadGame(const QString& filePath) {
+    IniFile ini;
+    return !BoardPanel.isNull() && QFileInfo::exists(filePath) && ini.Load(filePath) &&
+           LoadGame(ini);
+}
+
+bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
     if (BoardPanel.isNull())
         return false;
     for (const auto* grid : {&Cells, &Dock->Cells})
@@ -144,9 +153,15 @@ bool GameDesk::LoadGame(const QString& filePath) {
             cell->Taken = false;
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
 
-    IniFile ini;
-    if (!QFileInfo::exists(filePath) || !ini.Load(filePath))
+    // Why the game cannot be put on this board, for the player.
+    const auto refuse = [error](const QString& key, const QString& value, bool knownTile) {
+        if (error != nullptr)
+            *error =
+                knownTile
+                    ? DynamicText(kTextSavedGameBadPlace).arg(QuotedValue(key), QuotedValue(value))
+                    : DynamicText(kTextSavedGameUnknownTile).arg(QuotedValue(key));
         return false;
+    };
     const auto mainEntries = ini.Entries(kMain);
     Pump();
 
@@ -156,7 +171,7 @@ bool GameDesk::LoadGame(const QString& filePath) {
         const auto place = ParsePlace(value);
         TGameCell* cell = place ? CellAt(place->column, place->row) : nullptr;
         if (tile == nullptr || cell == nullptr)
-            return false;
+            return refuse(key, value, tile != nullptr);
         // A tile already in the cell is left without one; SettleTiles gives it another.
         tile->AssignCell(nullptr);
         if (TMyBitBtn* earlier = cell->Occupant)
@@ -177,7 +192,7 @@ bool GameDesk::LoadGame(const QString& filePath) {
         TMyBitBtn* tile = FindTile(key);
         const auto place = ParsePlace(value);
         if (tile == nullptr || !place)
-            return false;
+            return refuse(key, value, tile != nullptr);
         if (tile->Docked)
             Dock->UnparkTile(tile);
         tile->AssignCell(nullptr);

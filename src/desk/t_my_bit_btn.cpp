@@ -54,30 +54,20 @@ void TMyBitBtn::paintEvent(QPaintEvent*) {
     }
 }
 
-namespace {
-
-QPoint ScreenPoint(const QMouseEvent* event) {
-    return event->globalPosition().toPoint();
-}
-
-} // namespace
-
 void TMyBitBtn::mousePressEvent(QMouseEvent* event) {
     if (Input == nullptr)
         return QWidget::mousePressEvent(event);
-    Input->MouseDown(this, event->button(), event->modifiers(), event->position().toPoint(),
-                     ScreenPoint(event));
+    Input->Route(this, event);
 }
 
 void TMyBitBtn::mouseMoveEvent(QMouseEvent* event) {
     if (Input == nullptr)
         return QWidget::mouseMoveEvent(event);
-    Input->MouseMove(this, event->modifiers(), ScreenPoint(event));
+    Input->Route(this, event);
 }
 
 void TMyBitBtn::mouseReleaseEvent(QMouseEvent* event) {
     if (Input == nullptr)
         return QWidget::mouseReleaseEvent(event);
-    Input->MouseUp(this, event->button(), event->modifiers(), event->position().toPoint(),
-                   ScreenPoint(event));
+    Input->Route(this, event);
 }

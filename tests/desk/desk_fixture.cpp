@@ -55,15 +55,10 @@ bool BoardWindow::event(QEvent* event) {
     const auto* message = static_cast<WindowMessageEvent*>(event);
     switch (message->message()) {
     case WM_SELECT_FIGURE:
-        Desk->SelectFigure(static_cast<int>(message->lParam()));
-        break;
     case WM_DESELECT_FIGURE:
-        Desk->DeselectFigure(static_cast<int>(message->lParam()));
-        break;
     case WM_NET_LINE_CLICK:
         // A press on the board's frame or the empty panel clears the selection.
-        if (message->wParam() == 1)
-            Desk->DeselectFigure(0);
+        Desk->HandleMessage(message->message(), message->wParam(), message->lParam());
         break;
     case WM_PROGRESS:
         Progress.emplace_back(message->wParam(), message->lParam());
