@@ -14,7 +14,7 @@ ProgramDATA::ProgramDATA(QWidget* ownerWindow)
     SetDefaultFolders();
     MosaicFileName = QStringLiteral(".mzt");
     Last_language = QStringLiteral("Russian");
-    ActivePage = 0;
+    ActivePage = kGamePage;
     MsStickInput = true;
     ButsFrame = false;
     AutoLoadLastGame = true;

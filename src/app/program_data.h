@@ -9,6 +9,9 @@
 
 class QWidget;
 
+// The pages of the main window, as ActivePage counts them.
+enum PageIndex : int { kGamePage = 0, kEditorPage = 1 };
+
 // The program-wide state that outlives a single game: settings, folders, the two nets, tile
 // naming, the recent list. Every part of the program reads and writes its fields directly.
 class ProgramDATA {
@@ -31,7 +34,7 @@ public:
 
     std::unique_ptr<NetPARAM> GameNet;
     std::unique_ptr<NetPARAM> EditorNet;
-    int ActivePage = 0; // 0 game page, 1 editor page
+    int ActivePage = kGamePage;
     QString Path_to_repos;
     QString Path_to_saved;
     QString Path_to_img;

@@ -13,6 +13,7 @@
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
 #include "ui/application_events.h"
+#include "ui/mosaic_editor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +80,7 @@ TZelMainForm::TZelMainForm(QWidget* parent)
             &TZelMainForm::ApplicationEvents1Idle);
     // Key preview: the window sees every key meant for one of its controls first.
     qApp->installEventFilter(this);
-    idleState_ = 2;
+    idleState_ = kIdleSteady;
 }
 
 // The owned objects go in a fixed order: the settings drawer, the editor net, the board, the
@@ -87,12 +88,16 @@ TZelMainForm::TZelMainForm(QWidget* parent)
 TZelMainForm::~TZelMainForm() {
     qApp->removeEventFilter(this);
     try {
-        editorNet_.reset();
+        editor_.reset();
         DestroyBoard();
         extractor_.reset();
     } catch (...) {
         // Nothing is left to tell at this point.
     }
+}
+
+const NetCells* TZelMainForm::EditorNetCells() const {
+    return editor_->EditorNetCells();
 }
 
 bool TZelMainForm::HasGame() const {
@@ -123,7 +128,7 @@ void TZelMainForm::showEvent(QShowEvent* event) {
 }
 
 void TZelMainForm::FormShow() {
-    idleState_ = 1;
+    idleState_ = kIdleFirstShow;
 }
 
 void TZelMainForm::resizeEvent(QResizeEvent* event) {
@@ -134,16 +139,16 @@ void TZelMainForm::resizeEvent(QResizeEvent* event) {
 void TZelMainForm::FormResize() {
     if (tag_ == 1) {
         Panel1->setVisible(true);
-        Panel2->setVisible(true);
+        editor_->Panel()->setVisible(true);
         UpdateFiguresButton();
         tag_ = 0;
     }
     if (size() != lastSize_) {
         lastSize_ = size();
         if (HasGame())
-            idleState_ = 4;
+            idleState_ = kIdleRelayout;
     }
-    EditorFormResize();
+    editor_->EditorFormResize();
     // Qt has laid out the pages by now: no pending events are needed before placing.
     LayoutControls();
 }
@@ -161,7 +166,7 @@ void TZelMainForm::FormActivate() {
         return;
     activated_ = true;
     ApplySettingsToActions();
-    SwitchPage(0);
+    SwitchPage(kGamePage);
     setWindowTitle(ProgramData->AppTitle);
     SetReposDir(ProgramData->Path_to_repos);
     SetSavedDir(ProgramData->Path_to_saved);
@@ -213,17 +218,13 @@ bool TZelMainForm::FormCloseQuery() {
 void TZelMainForm::SwitchPage(int page) {
     if (ProgramData != nullptr)
         ProgramData->ActivePage = page;
-    if (page == 0) {
+    if (page == kGamePage) {
         PageControl1->setCurrentWidget(TabSheet1);
-        // Leaving the editor with a net shown starts its clean-up countdown.
-        if (editorNet_ != nullptr && editorNet_->Visible()) {
-            Timer1Tag = 10;
-            Timer1->start();
-        }
+        editor_->StartCleanUpCountdown();
         UpdateFiguresButton();
     } else {
-        PageControl1->setCurrentWidget(TabSheet2);
-        Timer1->stop();
+        PageControl1->setCurrentWidget(editor_->Sheet());
+        editor_->StopCleanUpCountdown();
         if (A_ShowMovePane->isChecked()) {
             A_ShowMovePane->setChecked(false);
             A_ShowMovePaneExecute();
@@ -237,10 +238,10 @@ void TZelMainForm::PageControl1Change() {
     if (ProgramData == nullptr)
         return;
     QWidget* current = PageControl1->currentWidget();
-    if (ProgramData->ActivePage == 0 && current != TabSheet1)
-        SwitchPage(1);
-    else if (ProgramData->ActivePage == 1 && current != TabSheet2)
-        SwitchPage(0);
+    if (ProgramData->ActivePage == kGamePage && current != TabSheet1)
+        SwitchPage(kEditorPage);
+    else if (ProgramData->ActivePage == kEditorPage && current != editor_->Sheet())
+        SwitchPage(kGamePage);
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     tag_ = 0;
@@ -253,28 +254,28 @@ void TZelMainForm::ApplicationEvents1Idle() {
     if (busy_ || ProgramData == nullptr)
         return;
     switch (idleState_) {
-    case 1:
+    case kIdleFirstShow:
         // The activation may not come on every desktop (focus-stealing prevention): the
         // first idle pass of the shown window does its work then.
         FormActivate();
         ShowToolbars(true);
         update();
         ProcessPendingMessages();
-        idleState_ = 2;
+        idleState_ = kIdleSteady;
         PageControl1->setFocus();
         break;
-    case 2:
+    case kIdleSteady:
         SteadyIdleStep();
         break;
-    case 4:
+    case kIdleRelayout:
         if (HasGame())
             board_->Arrange();
         PageControl1->update();
         raise();
-        idleState_ = 2;
+        idleState_ = kIdleSteady;
         break;
     default:
-        idleState_ = 2;
+        idleState_ = kIdleSteady;
         break;
     }
     UpdateActions();
@@ -300,8 +301,8 @@ void TZelMainForm::UpdateActions() {
     A_SaveGameUpdate();
     A_ResetGameUpdate();
     A_ContinueLastGameUpdate();
-    A_CellsShapeUpdate();
-    A_MozCompressLevelUpdate();
+    editor_->A_CellsShapeUpdate();
+    editor_->A_MozCompressLevelUpdate();
 }
 
 // --- layout
@@ -310,10 +311,11 @@ void TZelMainForm::ShowToolbars(bool visible) {
     // The pane toolbar stands in for the game toolbar while it shows.
     sToolBar1->setVisible(visible && !A_ShowMovePane->isChecked());
     TBar_MovePane->setVisible(visible && A_ShowMovePane->isChecked());
-    sToolBar2->setVisible(visible);
+    editor_->ToolBar()->setVisible(visible);
 }
 
 void TZelMainForm::LayoutControls() {
+    QToolBar* sToolBar2 = editor_->ToolBar();
     const QList<const QWidget*> toolbars = {sToolBar1, sToolBar2, TBar_MovePane};
     for (QToolBar* bar : {sToolBar1, sToolBar2, TBar_MovePane}) {
         const QWidget* parent = bar->parentWidget();
@@ -362,12 +364,12 @@ bool TZelMainForm::FormKeyDown(const QKeyEvent* key) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        if (board_ == nullptr || ProgramData->ActivePage != 0)
+        if (board_ == nullptr || ProgramData->ActivePage != kGamePage)
             return false;
-        const int direction = key->key() == Qt::Key_Left    ? 0
-                              : key->key() == Qt::Key_Right ? 1
-                              : key->key() == Qt::Key_Up    ? 2
-                                                            : 3;
+        const int direction = key->key() == Qt::Key_Left    ? kPaneLeft
+                              : key->key() == Qt::Key_Right ? kPaneRight
+                              : key->key() == Qt::Key_Up    ? kPaneUp
+                                                            : kPaneDown;
         MovePane(direction);
         return true;
     }
@@ -378,10 +380,10 @@ bool TZelMainForm::FormKeyDown(const QKeyEvent* key) {
     case Qt::Key_Minus:
         return keypad;
     case Qt::Key_F1:
-        SwitchPage(0);
+        SwitchPage(kGamePage);
         return true;
     case Qt::Key_F2:
-        SwitchPage(1);
+        SwitchPage(kEditorPage);
         return true;
     case Qt::Key_F11:
         ProgramData->DiagnosticMode = !ProgramData->DiagnosticMode;
@@ -392,7 +394,7 @@ bool TZelMainForm::FormKeyDown(const QKeyEvent* key) {
 }
 
 bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (ApplicationEvents1Message(watched, event))
+    if (editor_->ApplicationEvents1Message(watched, event))
         return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -408,15 +410,8 @@ bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!widget->property("RoutedToBoard").toBool())
-            return false;
-        if (event->type() == QEvent::MouseButtonPress)
-            Panel1MouseDown(widget, mouse);
-        else if (event->type() == QEvent::MouseMove)
-            Panel1MouseMove(widget, mouse);
-        else
-            Panel1MouseUp(widget, mouse);
+        if (widget->property("RoutedToBoard").toBool())
+            Panel1Mouse(widget, static_cast<QMouseEvent*>(event));
         return false;
     }
     default:
@@ -438,12 +433,9 @@ bool TZelMainForm::event(QEvent* event) {
         WMNetLineClick(message->wParam(), message->lParam());
         break;
     case WM_SELECT_FIGURE:
-        if (board_ != nullptr)
-            board_->SelectFigure(static_cast<int>(message->lParam()));
-        break;
     case WM_DESELECT_FIGURE:
         if (board_ != nullptr)
-            board_->DeselectFigure(static_cast<int>(message->lParam()));
+            board_->HandleMessage(message->message(), message->wParam(), message->lParam());
         break;
     case WM_FIGURES_PANEL_OPENED:
         UpdateFiguresButton();
@@ -469,14 +461,14 @@ void TZelMainForm::WMFigureMenu(qint64 point) {
 }
 
 void TZelMainForm::WMNetLineClick(qint64 kind, qint64 button) {
-    if (EditorIsActive()) {
-        Splash_Img2MouseDown(button == 0   ? Qt::LeftButton
-                             : button == 1 ? Qt::RightButton
-                                           : Qt::MiddleButton);
+    if (editor_->EditorIsActive()) {
+        editor_->Splash_Img2MouseDown(button == 0   ? Qt::LeftButton
+                                      : button == 1 ? Qt::RightButton
+                                                    : Qt::MiddleButton);
         return;
     }
-    if (ProgramData != nullptr && ProgramData->ActivePage == 0 && HasGame() && kind == 1)
-        SendWindowMessage(this, WM_DESELECT_FIGURE, 0, 0);
+    if (ProgramData != nullptr && ProgramData->ActivePage == kGamePage && HasGame())
+        board_->HandleMessage(WM_NET_LINE_CLICK, kind, button);
 }
 
 void TZelMainForm::WMProgress(qint64 total, qint64 step) {
@@ -528,8 +520,8 @@ void TZelMainForm::WMOpenFileRequest() {
     if (IsGameFile(path) && QuerySaveGame()) {
         ProgramData->SetLastFile(path);
         // The handed game is what the player asked to see, also from the editor's page.
-        if (ProgramData->ActivePage != 0)
-            SwitchPage(0);
+        if (ProgramData->ActivePage != kGamePage)
+            SwitchPage(kGamePage);
         A_ContinueLastGameExecute(nullptr);
     }
 }

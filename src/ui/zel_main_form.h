@@ -14,6 +14,8 @@
 class ApplicationEvents;
 class Extractor;
 class GameDesk;
+class IniFile;
+class MosaicEditor;
 class NetCells;
 class QAction;
 class QFrame;
@@ -36,7 +38,7 @@ class WindowClassServer;
 // The code is split by concern: zel_main_form.cpp (creation, events, idle, keys, layout,
 // dispatch, closing), zel_main_form_components.cpp (the components), zel_main_form_game_files.cpp
 // (opening and saving games), zel_main_form_board.cpp (the board's mouse, pane moves,
-// completion and celebration) and zel_main_form_editor.cpp (the editor page).
+// completion and celebration); the editor page is an object of its own, MosaicEditor.
 class TZelMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -45,7 +47,7 @@ public:
     ~TZelMainForm() override;
 
     // --- the frame
-    // 0 the game page, 1 the editor page.
+    // kGamePage or kEditorPage.
     void SwitchPage(int page);
     // AppTitle, followed by " :: " and the name when there is one.
     void SetWindowCaption(const QString& name);
@@ -85,7 +87,15 @@ public:
     void SetReposDir(const QString& folder);
     void SetSavedDir(const QString& folder);
     void SetImgDir(const QString& folder);
-    // Kinds: 1 mosaic, 4 saved game, 5 picture; 2 mosaic export, 3 saved game.
+    // The kinds of PrepareOpenDialog (mosaic, saved game, picture) and of PrepareSaveDialog
+    // (mosaic export, saved game).
+    enum DialogKind : int {
+        kDialogMosaic = 1,
+        kDialogMosaicExport = 2,
+        kDialogSaveGame = 3,
+        kDialogLoadGame = 4,
+        kDialogPicture = 5,
+    };
     void PrepareOpenDialog(int kind);
     void PrepareSaveDialog(int kind);
     // A package of the repository folder chosen at random, preferring one that is not the
@@ -93,12 +103,16 @@ public:
     QString PickRandomMosaic() const;
 
     // --- the board (zel_main_form_board.cpp)
-    // Shifts the whole arrangement by one cell: 0 left, 1 right, 2 up, 3 down.
+    // Shifts the whole arrangement by one cell (PaneDirection).
     void MovePane(int direction);
 
-    // --- the editor page (zel_main_form_editor.cpp)
+    // --- the editor page (mosaic_editor.cpp)
     // The net over the editor's picture; null until the first picture has been shown.
-    const NetCells* EditorNetCells() const { return editorNet_.get(); }
+    const NetCells* EditorNetCells() const;
+    // The settings of the open and save dialogs that PrepareOpenDialog and PrepareSaveDialog
+    // made last.
+    const Dialogs::FileRequest& OpenDialogRequest() const { return OFD_LoadFile; }
+    const Dialogs::FileRequest& SaveDialogRequest() const { return SFD_SaveFile; }
 
 protected:
     bool event(QEvent* event) override;
@@ -113,7 +127,6 @@ private:
     void CreateComponents();
     void CreateActions();
     void CreateGamePage();
-    void CreateEditorPage();
     void CreatePanelsAndTimers();
     void CreateMenus();
 
@@ -172,10 +185,10 @@ private:
     // The steps of OpenGame inside its restoring block.
     void OpenGameSteps(const QString& savedGamePath);
     // Reads the package's description, fits the window and builds the board; for a saved game
-    // (`savedGeometry` set) places the window and the tiles as it says. Throws when the
-    // package cannot make a board.
+    // (`savedGeometry` set) places the window and the tiles as `savedGame` says. Throws when
+    // the package cannot make a board.
     void BuildBoard(const QString& packagePath, const QString& savedGamePath,
-                    const std::optional<QRect>& savedGeometry);
+                    const IniFile& savedGame, const std::optional<QRect>& savedGeometry);
     // Makes room for a mosaic whose description gives its cell size (`cell` not empty); false
     // (after telling the player) when the screen is too small for it.
     bool FitWindowToMosaic(QSize cell);
@@ -188,9 +201,8 @@ private:
 
     // --- the board (zel_main_form_board.cpp)
     void WatchBoardInput(QWidget* widget);
-    void Panel1MouseDown(QWidget* sender, const QMouseEvent* event);
-    void Panel1MouseMove(QWidget* sender, const QMouseEvent* event);
-    void Panel1MouseUp(QWidget* sender, const QMouseEvent* event);
+    // The board panel's mouse handler for the window's own controls (WatchBoardInput).
+    void Panel1Mouse(QWidget* sender, const QMouseEvent* event);
     void BringGameToolbarsToFront();
     void A_ShowMovePaneExecute();
     void PaneButtonClick(const QToolButton* button);
@@ -199,41 +211,6 @@ private:
     // Ends a running celebration at once (the board is going).
     void StopCelebration();
     void DestroyBoard();
-
-    // --- the editor page (zel_main_form_editor.cpp)
-    void CreateEditorTools();
-    // The editor's share of the application-wide event filter: the pointer over the picture,
-    // the net and the tools, the presses while the window holds the pointer, the wheel. True
-    // when the event was used up.
-    bool ApplicationEvents1Message(QObject* watched, QEvent* event);
-    void A_OpenImgFileExecute();
-    void A_TransformImgExecute();
-    void A_AddCellsExecute();
-    void A_DelCellsExecute();
-    void A_IncScaleExecute();
-    void A_DecScaleExecute();
-    void A_CellsShapeUpdate();
-    void A_MozCompressLevelExecute();
-    void A_MozCompressLevelUpdate();
-    // `point` in the picture's coordinates.
-    void Splash_Img2MouseEnter(QPoint point);
-    void Splash_Img2MouseMove(QPoint point);
-    void Splash_Img2MouseLeave();
-    // Left fixes the net where it is, right frees it again.
-    void Splash_Img2MouseDown(Qt::MouseButton button);
-    // The pointer over the editor panel beside the picture, or over its toolbar.
-    void EditorPointerOverTools();
-    // Columns and rows change together by `step`, kept within 2 to 26.
-    void ChangeDensity(int step);
-    void ChangeScale(bool up);
-    // The editor's part of FormResize.
-    void EditorFormResize();
-    void Timer1Timer();
-    // Drops the picture (not the placeholder's place: the control is hidden).
-    void DiscardPicture();
-    bool EditorIsActive() const;
-    // The export proper; the error text for the user, or an empty text once it is written.
-    QString WriteMosaic();
 
     // Components, named as the window's form names them.
     QTabWidget* PageControl1 = nullptr;
@@ -245,15 +222,10 @@ private:
     QToolButton* ToolButton1 = nullptr;
     QToolButton* ToolButton4 = nullptr;
     QToolBar* TBar_MovePane = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* Panel2 = nullptr;
-    TImage* Splash_Img2 = nullptr;
-    QToolBar* sToolBar2 = nullptr;
     QFrame* P_Bottom = nullptr;
     QFrame* P_Top = nullptr;
     QFrame* P_Hint = nullptr;
     QProgressBar* G_Progress = nullptr;
-    QTimer* Timer1 = nullptr;
     QTimer* T_ShowHint = nullptr;
     QTimer* T_Celebration = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -280,15 +252,6 @@ private:
     QAction* A_ShowHints = nullptr;
     QAction* A_MozCompressLevel = nullptr;
     QAction* A_CellsShape = nullptr;
-    QAction* A_OpenImgFile = nullptr;
-    QAction* A_TransformImg = nullptr;
-    QAction* A_DelCells = nullptr;
-    QAction* A_AddCells = nullptr;
-    QAction* A_DecScale = nullptr;
-    QAction* A_IncScale = nullptr;
-    QAction* A_RectangleShape = nullptr;
-    QAction* A_SquareShape = nullptr;
-    QAction* A_PutNetOnImage = nullptr;
 
     // The open and save dialogs' settings, made by PrepareOpenDialog and PrepareSaveDialog.
     Dialogs::FileRequest OFD_LoadFile;
@@ -296,32 +259,24 @@ private:
 
     std::unique_ptr<Extractor> extractor_;
     std::unique_ptr<GameDesk> board_;
-    std::unique_ptr<NetCells> editorNet_;
+    std::unique_ptr<MosaicEditor> editor_;
     WindowClassServer* windowClassServer_ = nullptr;
 
     int tag_ = 1; // 1 until the first resize has done its one-time work
-    int idleState_ = 2;
+    // The idle state machine: the first pass after showing, the steady step, and a new layout
+    // of the board after a real resize.
+    enum IdleState : int { kIdleFirstShow = 1, kIdleSteady = 2, kIdleRelayout = 4 };
+    int idleState_ = kIdleSteady;
     bool activated_ = false;
     QSize lastSize_;
     QString reposDir_;
     QString savedDir_;
     QString imgDir_;
     QPoint menuPoint_; // where the last pop-up menu of the window opened
-    int Timer1Tag = 60;
     // Opening, saving or resetting a game processes events on its way while the board is in
     // use: another opening, a hand-off or closing waits until the work is done.
     bool busy_ = false;
     int gameFlows_ = 0; // game flows under way (GameFlow)
-    // The editor: the pointer's last and current places over the picture (its coordinates),
-    // the window's size when an open began, whether the window holds the pointer for the net
-    // and whether the pointer is over the picture or its net.
-    QPoint editorLastPoint_;
-    QPoint editorCurrentPoint_;
-    QSize rememberedSize_;
-    bool editorCapture_ = false;
-    bool pointerOverPicture_ = false;
-    bool userPicture_ = false; // the picture control holds a picture the user opened
-    int wheelRest_ = 0;        // wheel turning not yet a whole step
     bool openRequestWaiting_ = false;
     bool closeWaiting_ = false;
     bool closeQueryOpen_ = false;

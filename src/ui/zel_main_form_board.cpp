@@ -23,21 +23,9 @@ void TZelMainForm::WatchBoardInput(QWidget* widget) {
     widget->setMouseTracking(true);
 }
 
-void TZelMainForm::Panel1MouseDown(QWidget* sender, const QMouseEvent* event) {
-    if (HasGame() && ProgramData->ActivePage == 0)
-        board_->Input()->MouseDown(sender, event->button(), event->modifiers(),
-                                   event->position().toPoint(), event->globalPosition().toPoint());
-}
-
-void TZelMainForm::Panel1MouseMove(QWidget* sender, const QMouseEvent* event) {
-    if (HasGame() && ProgramData->ActivePage == 0)
-        board_->Input()->MouseMove(sender, event->modifiers(), event->globalPosition().toPoint());
-}
-
-void TZelMainForm::Panel1MouseUp(QWidget* sender, const QMouseEvent* event) {
-    if (HasGame() && ProgramData->ActivePage == 0)
-        board_->Input()->MouseUp(sender, event->button(), event->modifiers(),
-                                 event->position().toPoint(), event->globalPosition().toPoint());
+void TZelMainForm::Panel1Mouse(QWidget* sender, const QMouseEvent* event) {
+    if (HasGame() && ProgramData->ActivePage == kGamePage)
+        board_->Input()->Route(sender, event);
 }
 
 void TZelMainForm::BringGameToolbarsToFront() {
@@ -55,7 +43,7 @@ void TZelMainForm::MovePane(int direction) {
 void TZelMainForm::PaneButtonClick(const QToolButton* button) {
     bool known = false;
     const int tag = button->property("Tag").toInt(&known);
-    MovePane(known && tag >= 0 && tag <= 3 ? tag : 0);
+    MovePane(known && tag >= kPaneLeft && tag <= kPaneDown ? tag : kPaneLeft);
 }
 
 void TZelMainForm::A_ShowMovePaneExecute() {

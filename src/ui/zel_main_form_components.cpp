@@ -1,7 +1,9 @@
 // The main window's components, made once by the constructor under their component names.
 #include "net/t_image.h"
-#include "ui/zel_main_form.h"
 #include "resources/zellora_pictures.h"
+#include "ui/form_components.h"
+#include "ui/mosaic_editor.h"
+#include "ui/zel_main_form.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,12 +15,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kTabWidth = 130;
-constexpr QSize kToolIconSize(32, 32);
 
 // Page tabs of one width, whatever their captions.
 class FixedWidthTabBar : public QTabBar {
@@ -39,66 +39,6 @@ public:
     }
 };
 
-// A page holding one panel that fills it.
-QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption, QWidget*& panel,
-                 const QString& panelName) {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    panel = new QWidget(page);
-    panel->setObjectName(panelName);
-    panel->setVisible(false);
-    layout->addWidget(panel);
-    pages->addTab(page, caption);
-    return page;
-}
-
-// A picture control that takes its picture's size.
-TImage* MakePicture(QWidget* parent, const QString& name, const QImage& picture) {
-    auto* image = new TImage(parent);
-    image->setObjectName(name);
-    image->setAutoSize(true);
-    image->setPicture(picture);
-    return image;
-}
-
-QToolBar* MakeToolBar(QWidget* parent, const QString& name) {
-    auto* bar = new QToolBar(parent);
-    bar->setObjectName(name);
-    bar->setIconSize(kToolIconSize);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setVisible(false);
-    return bar;
-}
-
-QToolButton* AddButton(QToolBar* bar, const QString& name, QAction* action = nullptr) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setIconSize(kToolIconSize);
-    button->setAutoRaise(true);
-    if (action != nullptr)
-        button->setDefaultAction(action);
-    bar->addWidget(button);
-    return button;
-}
-
-QFrame* MakeHiddenPanel(QWidget* parent, const QString& name) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setVisible(false);
-    panel->setGeometry(0, 0, 0, 0);
-    return panel;
-}
-
-QTimer* MakeTimer(QObject* parent, const QString& name, int interval) {
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(name);
-    timer->setInterval(interval);
-    return timer;
-}
-
 } // namespace
 
 void TZelMainForm::CreateComponents() {
@@ -107,10 +47,10 @@ void TZelMainForm::CreateComponents() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     setCentralWidget(PageControl1);
     CreateGamePage();
-    CreateEditorPage();
+    editor_ = std::make_unique<MosaicEditor>(*this, PageControl1, A_CellsShape, A_MozCompressLevel);
     CreatePanelsAndTimers();
     CreateMenus();
-    CreateEditorTools();
+    editor_->CreateEditorTools();
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
                              static_cast<QWidget*>(PageControl1->findChild<QTabBar*>())}) {
@@ -175,8 +115,7 @@ void TZelMainForm::CreateGamePage() {
 
     sToolBar1 = MakeToolBar(Panel1, QStringLiteral("sToolBar1"));
     ToolButton1 = AddButton(sToolBar1, QStringLiteral("ToolButton1"));
-    ToolButton1->setIcon(A_NewGame->icon());
-    ToolButton1->setToolTip(A_NewGame->text());
+    FollowAction(ToolButton1, A_NewGame);
     connect(ToolButton1, &QToolButton::clicked, this, &TZelMainForm::ToolButton1Click);
     AddButton(sToolBar1, QStringLiteral("ToolButton3"), A_LoadGame);
     ToolButton4 = AddButton(sToolBar1, QStringLiteral("ToolButton4"), A_Save);
@@ -205,18 +144,6 @@ void TZelMainForm::CreateGamePage() {
     AddButton(TBar_MovePane, QStringLiteral("TB_HideMovePane"), A_ShowMovePane);
 }
 
-void TZelMainForm::CreateEditorPage() {
-    TabSheet2 = AddPage(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Редактор"),
-                        Panel2, QStringLiteral("Panel2"));
-    Splash_Img2 = MakePicture(Panel2, QStringLiteral("Splash_Img2"), EditorPlaceholderPicture());
-    Splash_Img2->setCenter(true);
-    Splash_Img2->setProportional(true);
-    Splash_Img2->setTransparent(true);
-    Splash_Img2->setCursor(Qt::PointingHandCursor);
-    Splash_Img2->setToolTip(QStringLiteral("Открыть графический файл"));
-    sToolBar2 = MakeToolBar(Panel2, QStringLiteral("sToolBar2"));
-}
-
 void TZelMainForm::CreatePanelsAndTimers() {
     P_Bottom = MakeHiddenPanel(this, QStringLiteral("P_Bottom"));
     P_Top = MakeHiddenPanel(this, QStringLiteral("P_Top"));
@@ -233,7 +160,6 @@ void TZelMainForm::CreatePanelsAndTimers() {
     G_Progress->resize(300, 18);
     G_Progress->setVisible(false);
 
-    Timer1 = MakeTimer(this, QStringLiteral("Timer1"), 1000);
     T_ShowHint = MakeTimer(this, QStringLiteral("T_ShowHint"), 1500);
     T_Celebration = MakeTimer(this, QStringLiteral("T_Celebration"), 30);
     connect(T_Celebration, &QTimer::timeout, this, &TZelMainForm::T_CelebrationTimer);
@@ -247,7 +173,8 @@ void TZelMainForm::CreateMenus() {
     };
     // A menu item of its own that runs the action, so that the item can be enabled apart.
     const auto item = [](QMenu* popup, const char* name, QAction* action) {
-        QAction* entry = popup->addAction(action->icon(), action->text());
+        QAction* entry = popup->addAction(QString());
+        FollowAction(entry, action);
         entry->setObjectName(QString::fromLatin1(name));
         QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
         return entry;
@@ -255,8 +182,8 @@ void TZelMainForm::CreateMenus() {
     PopupMenu1 = menu("PopupMenu1");
     MI_NewGame = item(PopupMenu1, "MI_NewGame", A_NewGame);
     MI_ResetGame = item(PopupMenu1, "MI_ResetGame", A_ResetGame);
-    MI_ContinueLastGame =
-        PopupMenu1->addMenu(A_ContinueLastGame->icon(), A_ContinueLastGame->text());
+    MI_ContinueLastGame = PopupMenu1->addMenu(QString());
+    FollowAction(MI_ContinueLastGame->menuAction(), A_ContinueLastGame);
     MI_ContinueLastGame->setObjectName(QStringLiteral("MI_ContinueLastGame"));
     for (int i = 0; i < 10; ++i) {
         QAction* recent = MI_ContinueLastGame->addAction(QString());

@@ -4,6 +4,7 @@
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
+#include "desk/pre_sets.h"
 #include "files/description.h"
 #include "files/extractor.h"
 #include "files/mosaic_package.h"
@@ -79,7 +80,7 @@ QString ExistingPath(const QString& path) {
 QString ProposedSavedGameName() {
     const QString head = ProgramData->GetLastFile();
     if (head.isEmpty())
-        return DynamicText(25) + QStringLiteral(".smg");
+        return DynamicText(kTextMosaicDefaultName) + QStringLiteral(".smg");
     const QString name = QFileInfo(head).fileName();
     if (Extension(name).toLower() == QLatin1String(".smg"))
         return name;
@@ -115,25 +116,32 @@ void TZelMainForm::SetWindowCaption(const QString& name) {
 }
 
 void TZelMainForm::PrepareOpenDialog(int kind) {
-    const QString mosaics = DynamicText(18) + QStringLiteral(".mzt");
-    const QString savedGames = DynamicText(21) + QStringLiteral(".smg");
+    const QString mosaics = DynamicText(kTextMosaicFilter) + QStringLiteral(".mzt");
+    const QString savedGames = DynamicText(kTextSavedGameFilter) + QStringLiteral(".smg");
     // Fields: title, filter, folder, file name, default extension.
-    if (kind == 1)
-        OFD_LoadFile = {DynamicText(19), mosaics, QDir(reposDir_).absolutePath(), {}, "mzt"};
-    else if (kind == 4)
-        OFD_LoadFile = {DynamicText(22), savedGames, savedDir_, {}, "smg"};
-    else if (kind == 5)
-        OFD_LoadFile = {DynamicText(24), DynamicText(23), imgDir_, {}, OFD_LoadFile.defaultSuffix};
+    if (kind == kDialogMosaic)
+        OFD_LoadFile = {
+            DynamicText(kTextOpenMosaicTitle), mosaics, QDir(reposDir_).absolutePath(), {}, "mzt"};
+    else if (kind == kDialogLoadGame)
+        OFD_LoadFile = {DynamicText(kTextLoadGameTitle), savedGames, savedDir_, {}, "smg"};
+    else if (kind == kDialogPicture)
+        OFD_LoadFile = {DynamicText(kTextOpenPictureTitle),
+                        DynamicText(kTextPictureFilter),
+                        imgDir_,
+                        {},
+                        OFD_LoadFile.defaultSuffix};
 }
 
 void TZelMainForm::PrepareSaveDialog(int kind) {
-    if (kind == 2) {
+    if (kind == kDialogMosaicExport) {
         // A new mosaic cannot go where the player may not write; the Documents folder can take it.
         const QString folder = CanHoldNewFiles(reposDir_) ? reposDir_ : DocumentsFolder();
-        SFD_SaveFile = {DynamicText(26), DynamicText(18) + QStringLiteral(".mzt"), folder,
-                        DynamicText(25) + QStringLiteral(".mzt"), "mzt"};
-    } else if (kind == 3)
-        SFD_SaveFile = {DynamicText(20), DynamicText(21) + QStringLiteral(".smg"), savedDir_,
+        SFD_SaveFile = {DynamicText(kTextSaveMosaicTitle),
+                        DynamicText(kTextMosaicFilter) + QStringLiteral(".mzt"), folder,
+                        DynamicText(kTextMosaicDefaultName) + QStringLiteral(".mzt"), "mzt"};
+    } else if (kind == kDialogSaveGame)
+        SFD_SaveFile = {DynamicText(kTextSaveGameTitle),
+                        DynamicText(kTextSavedGameFilter) + QStringLiteral(".smg"), savedDir_,
                         ProposedSavedGameName(), "smg"};
 }
 
@@ -181,7 +189,8 @@ bool TZelMainForm::QuerySaveGame() {
         return true;
     const GameFlow flow(*this);
     const int answer = Dialogs::Current().MessageBox(
-        DynamicText(27), DynamicText(28), Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+        DynamicText(kTextSaveGameQuestion), DynamicText(kTextSaveGameQuestionCaption),
+        Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes) {
         A_SaveGameExecute();
         ProcessPendingMessages();
@@ -198,11 +207,11 @@ bool TZelMainForm::QuerySaveGame() {
 }
 
 void TZelMainForm::A_NewGameExecute() {
-    ChooseAndOpen(1, QStringLiteral(".mzt"));
+    ChooseAndOpen(kDialogMosaic, QStringLiteral(".mzt"));
 }
 
 void TZelMainForm::A_LoadGameExecute() {
-    ChooseAndOpen(4, QStringLiteral(".smg"));
+    ChooseAndOpen(kDialogLoadGame, QStringLiteral(".smg"));
 }
 
 void TZelMainForm::ChooseAndOpen(int dialogKind, const QString& extension) {
@@ -244,7 +253,8 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
     {
         const WaitCursor waiting;
         try {
-            saved = board_->SaveGame(filePath, SourcePackagePath(), &*failure);
+            saved = board_->SaveGame(filePath, PreSets{SourcePackagePath(), QRect(pos(), size())},
+                                     &*failure);
         } catch (const std::exception&) {
             saved = false;
             failure.reset();
@@ -252,11 +262,10 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
     }
     EndBusy();
     if (!saved) {
-        QString text = QStringLiteral("Игра не сохранена: файл «%1» не удалось записать.")
-                           .arg(QDir::toNativeSeparators(filePath));
+        QString text = DynamicText(kTextGameNotSaved).arg(QDir::toNativeSeparators(filePath));
         if (failure && !failure->detail.isEmpty())
             text += QLatin1Char('\n') + FileFailureText(*failure);
-        ShowMessage(text, DynamicText(20));
+        ShowMessage(text, DynamicText(kTextSaveGameTitle));
         return false;
     }
     board_->Modified = false;
@@ -276,7 +285,7 @@ void TZelMainForm::A_SaveGameExecute() {
 
 void TZelMainForm::A_SaveGameAsExecute() {
     const GameFlow flow(*this);
-    PrepareSaveDialog(3);
+    PrepareSaveDialog(kDialogSaveGame);
     const QString path = Dialogs::Current().SaveFileName(SFD_SaveFile);
     if (path.isEmpty()) {
         ProcessPendingMessages();
@@ -390,6 +399,7 @@ void TZelMainForm::ReplayWaitingRequests() {
 
 void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
     QString folder = reposDir_;
+    IniFile savedGame;
     std::optional<QRect> savedGeometry; // set for a saved game whose package exists
 
     ShowToolbars(false);
@@ -402,33 +412,29 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
     Splash_Img1->setVisible(false);
 
     if (!savedGamePath.isEmpty()) {
-        IniFile ini;
         // A file that cannot be read is no game of the last mosaic (what a saved game without
         // a package means): the player is told why.
         FileFailure failure;
-        if (!ini.Load(savedGamePath, &failure)) {
+        if (!savedGame.Load(savedGamePath, &failure)) {
             ShowMessage(savedGamePath + QLatin1Char('\n') + FileFailureText(failure),
-                        DynamicText(14));
+                        DynamicText(kTextCannotRead));
             return;
         }
-        const QString preSets = QStringLiteral("PreSets");
-        const QString source = ExistingPath(ini.ReadString(preSets, QStringLiteral("SrcFile")));
+        const PreSets head = PreSets::Read(savedGame);
+        const QString source = ExistingPath(head.SrcFile);
         if (!source.isEmpty() && QFileInfo(source).isFile()) {
             const QFileInfo package(QFileInfo(source).absoluteFilePath());
             ProgramData->MosaicFileName = package.fileName();
             folder = package.absolutePath();
-            const auto value = [&](const char* key, int defaultValue) {
-                return ini.ReadInteger(preSets, QString::fromLatin1(key), defaultValue);
-            };
-            savedGeometry = QRect(value("Left", 1), value("Top", 1), value("WindowWidth", 800),
-                                  value("WindowHeight", 600));
+            savedGeometry = head.Window;
         } else if (!source.isEmpty()) {
             // A folder, a device or a pipe in the package's place is there but cannot be read.
             FileFailure why;
             if (IsRegularFile(source, &why) || why.cause == FileFailure::Cause::FileMissing)
-                ShowMessage(source, DynamicText(29));
+                ShowMessage(source, DynamicText(kTextFileMissing));
             else
-                ShowMessage(source + QLatin1Char('\n') + FileFailureText(why), DynamicText(14));
+                ShowMessage(source + QLatin1Char('\n') + FileFailureText(why),
+                            DynamicText(kTextCannotRead));
             return;
         }
     }
@@ -437,7 +443,7 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
     if (!extractor_->SetSource(packagePath))
         return;
     try {
-        BuildBoard(packagePath, savedGamePath, savedGeometry);
+        BuildBoard(packagePath, savedGamePath, savedGame, savedGeometry);
     } catch (const std::exception& error) {
         // A package that cannot make a board is refused with the reason.
         DestroyBoard();
@@ -446,20 +452,20 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
             if (fault->Where == MosaicError::Part::Tile)
                 reason = DynamicText(kTextMosaicTileUnfit).arg(fault->Entry);
             else if (fault->Where == MosaicError::Part::Description)
-                reason = QStringLiteral("Описание мозаики «desc.txt» повреждено:");
+                reason = DynamicText(kTextMosaicDescriptionDamaged);
             else
-                reason = QStringLiteral("Архив мозаики повреждён:");
+                reason = DynamicText(kTextMosaicArchiveDamaged);
             reason += QLatin1Char('\n') + fault->Detail;
         } else if (dynamic_cast<const ZipError*>(&error) != nullptr) {
-            reason = QStringLiteral("Архив мозаики повреждён:\n") + reason;
+            reason = DynamicText(kTextMosaicArchiveDamaged) + QLatin1Char('\n') + reason;
         }
         ShowMessage(QDir::toNativeSeparators(packagePath) + QStringLiteral("\n\n") + reason,
-                    DynamicText(14));
+                    DynamicText(kTextCannotRead));
     }
 }
 
 void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGamePath,
-                              const std::optional<QRect>& savedGeometry) {
+                              const IniFile& savedGame, const std::optional<QRect>& savedGeometry) {
     if (!savedGeometry) {
         SetWindowCaption(QFileInfo(ProgramData->MosaicFileName).completeBaseName());
         ProgramData->SetLastFile(packagePath);
@@ -507,13 +513,14 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         return;
 
     MakeWindowNormal();
-    if (board_->LoadGame(savedGamePath)) {
+    QString error;
+    if (board_->LoadGame(savedGame, &error)) {
         board_->TilesHidden = false;
         ProgramData->SetLastFile(savedGamePath);
         SetWindowCaption(QFileInfo(ProgramData->GetLastFile()).fileName());
         UpdateFiguresButton();
     } else {
-        ShowMessage(savedGamePath, DynamicText(14));
+        ShowMessage(savedGamePath + QLatin1Char('\n') + error, DynamicText(kTextCannotRead));
         DestroyBoard();
     }
 }
@@ -538,7 +545,7 @@ bool TZelMainForm::FitWindowToMosaic(QSize cell) {
         setWindowState(Qt::WindowMaximized);
         return true;
     }
-    ShowMessage(DynamicText(12), DynamicText(13));
+    ShowMessage(DynamicText(kTextMosaicTooLarge), DynamicText(kTextMosaicTooLargeCaption));
     return false;
 }
 

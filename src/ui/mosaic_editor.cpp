@@ -1,6 +1,8 @@
-// The editor page: opening a picture, the net that follows the pointer over it and is fixed by
-// a click, the net's shape, density and size, the clean-up after the page is left, and the
-// export of the mosaic package.
+// The editor page (MosaicEditor): its components, opening a picture, the net that follows the
+// pointer over it and is fixed by a click, the net's shape, density and size, the clean-up
+// after the page is left, and the export of the mosaic package.
+#include "ui/mosaic_editor.h"
+
 #include "app/program_data.h"
 #include "files/image_proc.h"
 #include "files/picture_loader.h"
@@ -11,6 +13,7 @@
 #include "net/t_my_bevel.h"
 #include "platform/standard_folders.h"
 #include "resources/zellora_pictures.h"
+#include "ui/form_components.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -34,10 +37,27 @@ constexpr int kWheelStep = 120; // one notch of a mouse wheel
 
 } // namespace
 
-void TZelMainForm::CreateEditorTools() {
+MosaicEditor::MosaicEditor(TZelMainForm& window, QTabWidget* pages, QAction* cellsShape,
+                           QAction* mozCompressLevel)
+    : window_(window), A_CellsShape(cellsShape), A_MozCompressLevel(mozCompressLevel) {
+    TabSheet2 = AddPage(pages, QStringLiteral("TabSheet2"), QStringLiteral("Редактор"), Panel2,
+                        QStringLiteral("Panel2"));
+    Splash_Img2 = MakePicture(Panel2, QStringLiteral("Splash_Img2"), EditorPlaceholderPicture());
+    Splash_Img2->setCenter(true);
+    Splash_Img2->setProportional(true);
+    Splash_Img2->setTransparent(true);
+    Splash_Img2->setCursor(Qt::PointingHandCursor);
+    Splash_Img2->setToolTip(QStringLiteral("Открыть графический файл"));
+    sToolBar2 = MakeToolBar(Panel2, QStringLiteral("sToolBar2"));
+    Timer1 = MakeTimer(&window_, QStringLiteral("Timer1"), 1000);
+}
+
+MosaicEditor::~MosaicEditor() = default;
+
+void MosaicEditor::CreateEditorTools() {
     const auto editorAction = [this](QAction*& field, const char* name, const char* caption,
                                      const QIcon& icon) {
-        field = new QAction(icon, QString::fromUtf8(caption), this);
+        field = new QAction(icon, QString::fromUtf8(caption), &window_);
         field->setObjectName(QString::fromLatin1(name));
         field->setProperty("Category", QStringLiteral("GM_EDIT"));
     };
@@ -49,31 +69,31 @@ void TZelMainForm::CreateEditorTools() {
     // The toolbar in its order; a separator follows the buttons marked so. The shape switch
     // is the window's action A_CellsShape (its check mark is the button's down state).
     const struct {
-        QAction* TZelMainForm::*action;
+        QAction* MosaicEditor::*action;
         const char* button;
         const char* name;
         const char* caption;
         const char* hint;
         QIcon icon;
-        void (TZelMainForm::*execute)();
+        void (MosaicEditor::*execute)();
         bool separatorAfter;
     } tools[] = {
-        {&TZelMainForm::A_OpenImgFile, "TB_OpenImgFile", "A_OpenImgFile", "Загрузить картинку",
-         "Открыть графический файл", style()->standardIcon(QStyle::SP_DialogOpenButton),
-         &TZelMainForm::A_OpenImgFileExecute, false},
-        {&TZelMainForm::A_TransformImg, "TB_TransformImg", "A_TransformImg", "Сохранить мозаику",
-         "Создать мозаику", style()->standardIcon(QStyle::SP_DialogSaveButton),
-         &TZelMainForm::A_TransformImgExecute, true},
-        {&TZelMainForm::A_CellsShape, "TB_CellsShape", nullptr, nullptr, "Форма сетки", ShapeIcon(),
+        {&MosaicEditor::A_OpenImgFile, "TB_OpenImgFile", "A_OpenImgFile", "Загрузить картинку",
+         "Открыть графический файл", window_.style()->standardIcon(QStyle::SP_DialogOpenButton),
+         &MosaicEditor::A_OpenImgFileExecute, false},
+        {&MosaicEditor::A_TransformImg, "TB_TransformImg", "A_TransformImg", "Сохранить мозаику",
+         "Создать мозаику", window_.style()->standardIcon(QStyle::SP_DialogSaveButton),
+         &MosaicEditor::A_TransformImgExecute, true},
+        {&MosaicEditor::A_CellsShape, "TB_CellsShape", nullptr, nullptr, "Форма сетки", ShapeIcon(),
          nullptr, true},
-        {&TZelMainForm::A_DelCells, "TB_DecCells", "A_DelCells", "Уменьшить разрешение",
-         "Плотность -", NetIcon(2, 1.0, '-'), &TZelMainForm::A_DelCellsExecute, false},
-        {&TZelMainForm::A_AddCells, "TB_AddCells", "A_AddCells", "Увеличить разрешение",
-         "Плотность +", NetIcon(4, 1.0, '+'), &TZelMainForm::A_AddCellsExecute, true},
-        {&TZelMainForm::A_DecScale, "TB_DecScale", "A_DecScale", "Уменьшить размер", "Размер -",
-         NetIcon(3, 0.5, '-'), &TZelMainForm::A_DecScaleExecute, false},
-        {&TZelMainForm::A_IncScale, "TB_IncScale", "A_IncScale", "Увеличить размер", "Размер +",
-         NetIcon(3, 1.0, '+'), &TZelMainForm::A_IncScaleExecute, false},
+        {&MosaicEditor::A_DelCells, "TB_DecCells", "A_DelCells", "Уменьшить разрешение",
+         "Плотность -", NetIcon(2, 1.0, '-'), &MosaicEditor::A_DelCellsExecute, false},
+        {&MosaicEditor::A_AddCells, "TB_AddCells", "A_AddCells", "Увеличить разрешение",
+         "Плотность +", NetIcon(4, 1.0, '+'), &MosaicEditor::A_AddCellsExecute, true},
+        {&MosaicEditor::A_DecScale, "TB_DecScale", "A_DecScale", "Уменьшить размер", "Размер -",
+         NetIcon(3, 0.5, '-'), &MosaicEditor::A_DecScaleExecute, false},
+        {&MosaicEditor::A_IncScale, "TB_IncScale", "A_IncScale", "Увеличить размер", "Размер +",
+         NetIcon(3, 1.0, '+'), &MosaicEditor::A_IncScaleExecute, false},
     };
     for (const auto& tool : tools) {
         QAction*& action = this->*tool.action;
@@ -95,23 +115,35 @@ void TZelMainForm::CreateEditorTools() {
     }
 
     connect(A_MozCompressLevel, &QAction::triggered, this,
-            &TZelMainForm::A_MozCompressLevelExecute);
-    connect(Timer1, &QTimer::timeout, this, &TZelMainForm::Timer1Timer);
+            &MosaicEditor::A_MozCompressLevelExecute);
+    connect(Timer1, &QTimer::timeout, this, &MosaicEditor::Timer1Timer);
 }
 
-bool TZelMainForm::EditorIsActive() const {
-    return ProgramData != nullptr && ProgramData->ActivePage == 1 && editorNet_ != nullptr;
+void MosaicEditor::StartCleanUpCountdown() {
+    if (editorNet_ != nullptr && editorNet_->Visible()) {
+        Timer1Tag = 10;
+        Timer1->start();
+    }
+}
+
+void MosaicEditor::StopCleanUpCountdown() {
+    Timer1->stop();
+}
+
+bool MosaicEditor::EditorIsActive() const {
+    return ProgramData != nullptr && ProgramData->ActivePage == kEditorPage &&
+           editorNet_ != nullptr;
 }
 
 // --- opening a picture
 
-void TZelMainForm::A_OpenImgFileExecute() {
-    if (ProgramData == nullptr || ProgramData->ActivePage != 1)
+void MosaicEditor::A_OpenImgFileExecute() {
+    if (ProgramData == nullptr || ProgramData->ActivePage != kEditorPage)
         return;
-    PrepareOpenDialog(5);
-    rememberedSize_ = size();
+    window_.PrepareOpenDialog(TZelMainForm::kDialogPicture);
+    rememberedSize_ = window_.size();
     A_TransformImg->setEnabled(false);
-    const QString path = Dialogs::Current().OpenFileName(OFD_LoadFile);
+    const QString path = Dialogs::Current().OpenFileName(window_.OpenDialogRequest());
     const QFileInfo file(path);
     const QString extension = QLatin1Char('.') + file.suffix().toLower();
     static const QStringList kPictures = {QStringLiteral(".bmp"), QStringLiteral(".jpg"),
@@ -126,15 +158,15 @@ void TZelMainForm::A_OpenImgFileExecute() {
     Splash_Img2->setVisible(false);
     Splash_Img2->setToolTip(QString());
     // A picture larger than the screen is refused from its header, before it is decoded.
-    const QSize screen = ScreenSize();
+    const QSize screen = window_.ScreenSize();
     const QSize largest(screen.width() - 50, screen.height() - 80);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoadedPicture loaded = LoadPicture(path, largest);
     QApplication::restoreOverrideCursor();
     if (loaded.image.isNull() && !loaded.tooLarge) {
-        Dialogs::Current().MessageBox(loaded.error + QLatin1Char('\n') + DynamicText(15),
-                                      ProgramData->AppTitle, Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::Error);
+        Dialogs::Current().MessageBox(
+            loaded.error + QLatin1Char('\n') + DynamicText(kTextUnknownPictureFormat),
+            ProgramData->AppTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
         // The open goes on with the picture already there; without one of the user's there is
         // nothing to lay a net over.
         if (!userPicture_) {
@@ -146,7 +178,7 @@ void TZelMainForm::A_OpenImgFileExecute() {
         Splash_Img2->setPicture(loaded.image);
         userPicture_ = true;
     }
-    SetImgDir(WithTrailingSeparator(file.absolutePath()));
+    window_.SetImgDir(WithTrailingSeparator(file.absolutePath()));
 
     const QSize picture = loaded.tooLarge ? loaded.size : Splash_Img2->picture().size();
     if (largest.width() < picture.width() || largest.height() < picture.height()) {
@@ -155,25 +187,26 @@ void TZelMainForm::A_OpenImgFileExecute() {
             editorNet_->SetPinned(false);
             editorNet_->Show(false);
         }
-        Dialogs::Current().MessageBox(DynamicText(16), DynamicText(17), Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::Warning);
+        Dialogs::Current().MessageBox(DynamicText(kTextPictureTooLarge),
+                                      DynamicText(kTextPictureTooLargeCaption),
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         DiscardPicture();
-        resize(rememberedSize_);
+        window_.resize(rememberedSize_);
         return;
     }
 
     Splash_Img2->setVisible(true);
     const int dw = Panel2->width() - picture.width();
     const int dh = Panel2->height() - picture.height();
-    QSize grown = size();
+    QSize grown = window_.size();
     if (dw <= 0)
         grown.rwidth() += 2 * -dw;
     if (dh <= 0)
         grown.rheight() += 2 * -dh + sToolBar2->sizeHint().height();
-    if (grown != size()) {
+    if (grown != window_.size()) {
         // Never beyond the screen: the picture fits in it already.
-        const QSize frame = frameGeometry().size() - size();
-        resize(grown.boundedTo(screen - frame));
+        const QSize frame = window_.frameGeometry().size() - window_.size();
+        window_.resize(grown.boundedTo(screen - frame));
     }
     Splash_Img2->move((Panel2->width() - picture.width()) / 2,
                       (Panel2->height() - picture.height()) / 2);
@@ -190,10 +223,10 @@ void TZelMainForm::A_OpenImgFileExecute() {
     editorNet_->MoveTo(0, 0);
     for (QAction* action : {A_AddCells, A_DelCells, A_CellsShape, A_DecScale, A_IncScale})
         action->setEnabled(true);
-    LayoutControls();
+    window_.LayoutControls();
 }
 
-void TZelMainForm::DiscardPicture() {
+void MosaicEditor::DiscardPicture() {
     const QImage& held = Splash_Img2->picture();
     if (held.isNull() || held.size() == QSize(1, 1))
         return;
@@ -206,7 +239,7 @@ void TZelMainForm::DiscardPicture() {
 
 // --- the pointer
 
-bool TZelMainForm::ApplicationEvents1Message(QObject* watched, QEvent* event) {
+bool MosaicEditor::ApplicationEvents1Message(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
@@ -226,10 +259,10 @@ bool TZelMainForm::ApplicationEvents1Message(QObject* watched, QEvent* event) {
     if (ProgramData == nullptr || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
+    if (widget->window() != &window_)
         return false;
-    if (ProgramData->ActivePage != 1 || event->type() == QEvent::WindowDeactivate ||
-        (event->type() == QEvent::Leave && widget == this)) {
+    if (ProgramData->ActivePage != kEditorPage || event->type() == QEvent::WindowDeactivate ||
+        (event->type() == QEvent::Leave && widget == &window_)) {
         // Off the page, away from the window or behind another: the pointer is not ours.
         Splash_Img2MouseLeave();
         pointerOverPicture_ = false;
@@ -302,7 +335,7 @@ bool TZelMainForm::ApplicationEvents1Message(QObject* watched, QEvent* event) {
     }
 }
 
-void TZelMainForm::Splash_Img2MouseEnter(QPoint point) {
+void MosaicEditor::Splash_Img2MouseEnter(QPoint point) {
     editorLastPoint_ = editorCurrentPoint_ = point;
     if (editorNet_ == nullptr)
         return;
@@ -311,7 +344,7 @@ void TZelMainForm::Splash_Img2MouseEnter(QPoint point) {
     editorCapture_ = true;
 }
 
-void TZelMainForm::Splash_Img2MouseMove(QPoint point) {
+void MosaicEditor::Splash_Img2MouseMove(QPoint point) {
     if (!editorCapture_ || editorNet_ == nullptr)
         return;
     editorCurrentPoint_ = point;
@@ -319,17 +352,17 @@ void TZelMainForm::Splash_Img2MouseMove(QPoint point) {
     editorLastPoint_ = editorCurrentPoint_;
 }
 
-void TZelMainForm::Splash_Img2MouseLeave() {
+void MosaicEditor::Splash_Img2MouseLeave() {
     editorCapture_ = false;
 }
 
-void TZelMainForm::EditorPointerOverTools() {
+void MosaicEditor::EditorPointerOverTools() {
     if (editorNet_ != nullptr && !Splash_Img2->isHidden())
         editorNet_->Show(true);
     editorCapture_ = false;
 }
 
-void TZelMainForm::Splash_Img2MouseDown(Qt::MouseButton button) {
+void MosaicEditor::Splash_Img2MouseDown(Qt::MouseButton button) {
     if (!EditorIsActive())
         return;
     if (button == Qt::LeftButton) {
@@ -350,7 +383,7 @@ void TZelMainForm::Splash_Img2MouseDown(Qt::MouseButton button) {
 
 // --- shape, density and size
 
-void TZelMainForm::A_CellsShapeUpdate() {
+void MosaicEditor::A_CellsShapeUpdate() {
     if (!EditorIsActive())
         return;
     const int shape = A_CellsShape->isChecked() ? 1 : 0;
@@ -361,7 +394,7 @@ void TZelMainForm::A_CellsShapeUpdate() {
     editorNet_->MoveTo(editorLastPoint_.x(), editorLastPoint_.y());
 }
 
-void TZelMainForm::ChangeDensity(int step) {
+void MosaicEditor::ChangeDensity(int step) {
     if (!EditorIsActive())
         return;
     editorNet_->Show(false);
@@ -374,32 +407,32 @@ void TZelMainForm::ChangeDensity(int step) {
     editorNet_->Show(true);
 }
 
-void TZelMainForm::A_AddCellsExecute() {
+void MosaicEditor::A_AddCellsExecute() {
     ChangeDensity(+1);
 }
 
-void TZelMainForm::A_DelCellsExecute() {
+void MosaicEditor::A_DelCellsExecute() {
     ChangeDensity(-1);
 }
 
-void TZelMainForm::ChangeScale(bool up) {
+void MosaicEditor::ChangeScale(bool up) {
     if (!EditorIsActive() || !editorNet_->StepScale(up))
         return;
     editorNet_->Fit();
     editorNet_->MoveTo(editorLastPoint_.x(), editorLastPoint_.y());
 }
 
-void TZelMainForm::A_IncScaleExecute() {
+void MosaicEditor::A_IncScaleExecute() {
     ChangeScale(true);
 }
 
-void TZelMainForm::A_DecScaleExecute() {
+void MosaicEditor::A_DecScaleExecute() {
     ChangeScale(false);
 }
 
 // --- the window around the editor
 
-void TZelMainForm::EditorFormResize() {
+void MosaicEditor::EditorFormResize() {
     if (editorNet_ == nullptr)
         return;
     if (editorNet_->Fixed())
@@ -408,7 +441,7 @@ void TZelMainForm::EditorFormResize() {
         editorNet_->MoveTo(0, 0);
 }
 
-void TZelMainForm::Timer1Timer() {
+void MosaicEditor::Timer1Timer() {
     if (Timer1Tag > 0 && editorNet_ != nullptr && editorNet_->Visible())
         --Timer1Tag;
     if (Timer1Tag > 0)
@@ -424,24 +457,24 @@ void TZelMainForm::Timer1Timer() {
 
 // --- the export
 
-void TZelMainForm::A_MozCompressLevelExecute() {
+void MosaicEditor::A_MozCompressLevelExecute() {
     if (ProgramData != nullptr)
         ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
 }
 
-void TZelMainForm::A_MozCompressLevelUpdate() {
+void MosaicEditor::A_MozCompressLevelUpdate() {
     A_MozCompressLevelExecute();
 }
 
-void TZelMainForm::A_TransformImgExecute() {
+void MosaicEditor::A_TransformImgExecute() {
     if (!EditorIsActive())
         return;
-    PrepareSaveDialog(2);
-    const QString chosen = Dialogs::Current().SaveFileName(SFD_SaveFile);
+    window_.PrepareSaveDialog(TZelMainForm::kDialogMosaicExport);
+    const QString chosen = Dialogs::Current().SaveFileName(window_.SaveDialogRequest());
     if (chosen.isEmpty())
         return;
     const QFileInfo file(chosen);
-    SetReposDir(WithTrailingSeparator(file.absolutePath()));
+    window_.SetReposDir(WithTrailingSeparator(file.absolutePath()));
     ProgramData->MosaicFileName = file.fileName();
     Splash_Img2->setTransparent(false);
 
@@ -449,11 +482,11 @@ void TZelMainForm::A_TransformImgExecute() {
     const QString failure = WriteMosaic();
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty())
-        Dialogs::Current().MessageBox(failure, DynamicText(26), Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::Error);
+        Dialogs::Current().MessageBox(failure, DynamicText(kTextSaveMosaicTitle),
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
 
-QString TZelMainForm::WriteMosaic() {
+QString MosaicEditor::WriteMosaic() {
     ImageProc cutter(Splash_Img2->picture(), editorNet_->Cut(), *ProgramData);
     try {
         cutter.MakePackage();
@@ -464,8 +497,9 @@ QString TZelMainForm::WriteMosaic() {
                                    ? QDir::toNativeSeparators(cutter.PackagePath()) +
                                          QLatin1Char('\n') + FileFailureText(*error.Failure())
                                    : QString::fromUtf8(error.what());
-        return QStringLiteral("Мозаика не сохранена.\n\n") + reason;
+        return DynamicText(kTextMosaicNotSaved) + QStringLiteral("\n\n") + reason;
     } catch (const std::exception& error) {
-        return QStringLiteral("Мозаика не сохранена.\n\n") + QString::fromUtf8(error.what());
+        return DynamicText(kTextMosaicNotSaved) + QStringLiteral("\n\n") +
+               QString::fromUtf8(error.what());
     }
 }
