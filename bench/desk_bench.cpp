@@ -79,13 +79,13 @@ struct Board {
     }
 };
 
-Board& TheBoard() {
+Board& theBoard() {
     static Board* board = new Board;
     return *board;
 }
 
 void BM_BuildAndLayOut(benchmark::State& state) {
-    Board& board = TheBoard();
+    Board& board = theBoard();
     for (auto _ : state)
         board.Build(true);
     state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
@@ -93,7 +93,7 @@ void BM_BuildAndLayOut(benchmark::State& state) {
 BENCHMARK(BM_BuildAndLayOut)->Unit(benchmark::kMillisecond);
 
 void BM_ArrangeAfterResize(benchmark::State& state) {
-    Board& board = TheBoard();
+    Board& board = theBoard();
     GameDesk& desk = board.Built();
     bool wide = false;
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void BM_ArrangeAfterResize(benchmark::State& state) {
 BENCHMARK(BM_ArrangeAfterResize)->Unit(benchmark::kMillisecond);
 
 void BM_MovePane(benchmark::State& state) {
-    GameDesk& desk = TheBoard().Built();
+    GameDesk& desk = theBoard().Built();
     int direction = 0;
     for (auto _ : state)
         desk.MovePane(direction++ % 4);
@@ -115,7 +115,7 @@ void BM_MovePane(benchmark::State& state) {
 BENCHMARK(BM_MovePane)->Unit(benchmark::kMicrosecond);
 
 // One pointer move of a held tile, and the repaint that follows it.
-void DragSteps(benchmark::State& state, GameDesk& desk, TMyBitBtn* held) {
+void dragSteps(benchmark::State& state, GameDesk& desk, TMyBitBtn* held) {
     desk.HeldTile = held;
     desk.LastButton = Qt::LeftButton;
     const QPoint start = held->mapToGlobal(QPoint(5, 5));
@@ -134,25 +134,25 @@ void DragSteps(benchmark::State& state, GameDesk& desk, TMyBitBtn* held) {
 }
 
 void BM_DragStepSingleTile(benchmark::State& state) {
-    GameDesk& desk = TheBoard().Built();
-    DragSteps(state, desk, desk.CellAt(13, 13)->Occupant);
+    GameDesk& desk = theBoard().Built();
+    dragSteps(state, desk, desk.CellAt(13, 13)->Occupant);
 }
 BENCHMARK(BM_DragStepSingleTile)->Unit(benchmark::kMicrosecond);
 
 void BM_DragStepGroupOf100(benchmark::State& state) {
-    GameDesk& desk = TheBoard().Built();
+    GameDesk& desk = theBoard().Built();
     desk.TileSelection->Clear();
     for (int column = 8; column < 18; ++column)
         for (int row = 8; row < 18; ++row)
             desk.TileSelection->Add(desk.CellAt(column, row)->Occupant, true);
     desk.TileSelection->Recompute();
     desk.TileSelection->MarkAll(true);
-    DragSteps(state, desk, desk.CellAt(13, 13)->Occupant);
+    dragSteps(state, desk, desk.CellAt(13, 13)->Occupant);
 }
 BENCHMARK(BM_DragStepGroupOf100)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveGame(benchmark::State& state) {
-    Board& board = TheBoard();
+    Board& board = theBoard();
     GameDesk& desk = board.Built();
     const QString game = QDir(board.folder.path()).filePath(QStringLiteral("bench.smg"));
     for (auto _ : state)
@@ -162,7 +162,7 @@ void BM_SaveGame(benchmark::State& state) {
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGame(benchmark::State& state) {
-    Board& board = TheBoard();
+    Board& board = theBoard();
     const QString game = QDir(board.folder.path()).filePath(QStringLiteral("bench.smg"));
     board.Built().SaveGame(game, board.package);
     for (auto _ : state) {
@@ -178,5 +178,5 @@ BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] { TheBoard().desk.reset(); });
+    return RunWidgetBenchmarks(argc, argv, [] { theBoard().desk.reset(); });
 }

@@ -37,7 +37,7 @@ public:
     QString fileName;
 };
 
-void RunFor(int milliseconds) {
+void runFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
@@ -66,7 +66,7 @@ struct Editor {
         TZelMainForm::OverrideScreenSize(QSize(2560, 1600));
         window = std::make_unique<TZelMainForm>();
         window->show();
-        RunFor(100);
+        runFor(100);
         window->SwitchPage(1);
         dialogs.fileName = picture;
         Trigger("A_OpenImgFile");
@@ -74,7 +74,7 @@ struct Editor {
         // pass.
         if (Action("A_CellsShape")->isChecked())
             Trigger("A_CellsShape");
-        RunFor(100);
+        runFor(100);
         for (int i = 4; i < kGrid; ++i)
             Trigger("A_AddCells");
         for (int i = 0; i < 5; ++i)

@@ -68,14 +68,14 @@ struct Setting {
 // Made on first use and gone before the application object.
 std::unique_ptr<Setting> setting;
 
-Setting& TheSetting() {
+Setting& theSetting() {
     if (setting == nullptr)
         setting = std::make_unique<Setting>();
     return *setting;
 }
 
 void BM_OpenGame26x26(benchmark::State& state) {
-    Setting& opened = TheSetting();
+    Setting& opened = theSetting();
     auto* progress = opened.window->findChild<QProgressBar*>(QStringLiteral("G_Progress"));
     int steps = 0;
     int eventsServed = 0;
@@ -99,7 +99,7 @@ void BM_OpenGame26x26(benchmark::State& state) {
 }
 
 void BM_ArrangeAfterResize(benchmark::State& state) {
-    Setting& opened = TheSetting();
+    Setting& opened = theSetting();
     if (!opened.window->HasGame())
         opened.Open();
     const QSize sizes[] = {QSize(1100, 850), QSize(1200, 950)};

@@ -41,7 +41,7 @@ constexpr unsigned long kHandOffRetryMs = 10;
 // game file named by the first argument. The first instance holds the lock before its window
 // exists, so the window is looked for again until it shows up, the holder is gone or the time
 // is up.
-void HandOverToRunningInstance(const QStringList& arguments, const InstanceLock& lock) {
+void handOverToRunningInstance(const QStringList& arguments, const InstanceLock& lock) {
     if (arguments.size() < 2)
         return;
     const QString path = arguments.at(1);
@@ -69,19 +69,19 @@ void HandOverToRunningInstance(const QStringList& arguments, const InstanceLock&
 
 // Returns 1 to go on into the message loop, 2 to end without it. The splash window shown
 // here when ShowSplashOnStart is on comes later; until then start-up goes straight on.
-int ShowSplashWhenAsked() {
+int showSplashWhenAsked() {
     return 1;
 }
 
 // The standard error box for an exception that escaped start-up.
-void ShowException(const QString& message) {
+void showException(const QString& message) {
     const QString caption = ProgramData != nullptr ? ProgramData->AppTitle : QString();
     Dialogs::Current().MessageBox(message, caption, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
 }
 
 // What the player is told of an exception: a settings file that could not be written in the
 // interface's language with the reason, anything else as it comes.
-QString ExceptionText(const std::exception& error) {
+QString exceptionText(const std::exception& error) {
     const auto* store = dynamic_cast<const ERegistryException*>(&error);
     if (store == nullptr || store->File().isEmpty())
         return QString::fromUtf8(error.what());
@@ -89,17 +89,17 @@ QString ExceptionText(const std::exception& error) {
            QLatin1Char('\n') + FileFailureText(store->Failure());
 }
 
-template <typename Steps> void RunShowingExceptions(Steps steps) {
+template <typename Steps> void runShowingExceptions(Steps steps) {
     try {
         steps();
     } catch (const std::exception& error) {
-        ShowException(ExceptionText(error));
+        showException(exceptionText(error));
     } catch (...) {
-        ShowException(QString());
+        showException(QString());
     }
 }
 
-void TearDown() {
+void tearDown() {
     // The language parameters come first here once the language package is read.
     delete ProgramRegistry;
     ProgramRegistry = nullptr;
@@ -114,14 +114,14 @@ int RunFirstInstance(const QStringList& arguments) {
     // Made before the windows and destroyed after them (the main window's destruction needs
     // none of the program-wide objects), as the application object would.
     std::unique_ptr<TZelMainForm> mainForm;
-    RunShowingExceptions([&] {
+    runShowingExceptions([&] {
         ProgramData = new ProgramDATA(nullptr);
         ProgramRegistry = new UREGistry(ProgramData, HKEY_CURRENT_USER, KEY_WRITE);
         ProgramRegistry->Load();
         // The language parameters would select ProgramData->Last_language from "lang.pkg"
         // here; until the language package is read, the built-in Russian texts serve.
         ProgramData->SetAppTitle(DynamicText(kTextProductName));
-        RunShowingExceptions([&] {
+        runShowingExceptions([&] {
             // The application object was made and initialised with the process; the title
             // reaches the window through ProgramData->AppTitle.
             TerminationSignals termination;
@@ -136,7 +136,7 @@ int RunFirstInstance(const QStringList& arguments) {
             });
             // The main window fills its skin list and applies ProgramData->ActiveSkin here
             // once skins exist.
-            const int splashResult = ShowSplashWhenAsked();
+            const int splashResult = showSplashWhenAsked();
             QCoreApplication::processEvents();
             if (splashResult == 1 && !terminationRequested) {
                 mainForm->show();
@@ -148,11 +148,11 @@ int RunFirstInstance(const QStringList& arguments) {
                 // Nobody is there to answer a message at the end of the session.
                 if (!terminationRequested)
                     throw;
-                QTextStream(stderr) << ExceptionText(error) << Qt::endl;
+                QTextStream(stderr) << exceptionText(error) << Qt::endl;
             }
         });
     });
-    TearDown();
+    tearDown();
     // The main window goes before the instance lock is released, so it never removes the
     // socket of an instance started after it.
     mainForm.reset();
@@ -173,7 +173,7 @@ int RunZellora(int argc, char** argv) {
     const InstanceLock instanceLock(kMutexName);
     if (instanceLock.AlreadyExists()) {
         const QCoreApplication application(argc, argv);
-        HandOverToRunningInstance(QCoreApplication::arguments(), instanceLock);
+        handOverToRunningInstance(QCoreApplication::arguments(), instanceLock);
         return 1;
     }
     // The lock stays held until this function returns.

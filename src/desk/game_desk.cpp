@@ -29,11 +29,11 @@ private:
     QPointer<QWidget> window_;
 };
 
-QString TileName(int column, int row) {
+QString tileName(int column, int row) {
     return QStringLiteral("GameBut_%1_%2").arg(column).arg(row);
 }
 
-bool ValidGridSize(int columns, int rows) {
+bool validGridSize(int columns, int rows) {
     return columns >= 1 && rows >= 1 && columns <= GameDesk::kMaxGridSize &&
            rows <= GameDesk::kMaxGridSize;
 }
@@ -55,7 +55,7 @@ GameDesk::GameDesk(NetPARAM& params, QWidget* panel)
     TileSelection = std::make_unique<Selection>();
     PictoPairs = std::make_unique<PictoPairList>(*TileSelection);
     // A grid no board can have makes no cells; BuildTiles then refuses the package.
-    if (ValidGridSize(Columns, Rows))
+    if (validGridSize(Columns, Rows))
         CreateCells();
 }
 
@@ -113,7 +113,7 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
     ProgressEnd progressEnd(window);
     CorrectCount = 0;
 
-    if (!ValidGridSize(Columns, Rows))
+    if (!validGridSize(Columns, Rows))
         throw BoardError(DynamicText(kTextMosaicGridDamaged).arg(Columns).arg(Rows).toStdString());
     const auto entryName = [&](int column, int row) {
         return QStringLiteral("%1_%2_%3%4").arg(namePattern).arg(column).arg(row).arg(extension);
@@ -131,7 +131,7 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
         for (int row = 0; row < Rows; ++row) {
             auto* tile = new TMyBitBtn(this, BoardPanel);
             Tiles.push_back(tile);
-            tile->setObjectName(TileName(column, row));
+            tile->setObjectName(tileName(column, row));
             tilesByName_.insert(tile->objectName().toCaseFolded(), tile);
             if (column == 0 && row == 0)
                 tile->Picture = first;

@@ -13,7 +13,7 @@
 namespace {
 
 // The point of a tile that decides whether it lies on the board.
-QPoint Anchor(const TMyBitBtn* tile, QPoint quarterCell) {
+QPoint anchorPoint(const TMyBitBtn* tile, QPoint quarterCell) {
     return tile->pos() + quarterCell;
 }
 
@@ -47,7 +47,7 @@ void GameDesk::LetGoOfHeldTile() {
 bool GameDesk::AllAnchorsOnBoard() const {
     const auto& tiles = TileSelection->Tiles;
     return !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [this](TMyBitBtn* tile) {
-        return BoardRect.contains(Anchor(tile, QuarterCell));
+        return BoardRect.contains(anchorPoint(tile, QuarterCell));
     });
 }
 
@@ -227,7 +227,7 @@ void GameDesk::TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModif
         return;
     }
     Modified = true;
-    if (BoardRect.contains(Anchor(tile, QuarterCell)) || AllAnchorsOnBoard())
+    if (BoardRect.contains(anchorPoint(tile, QuarterCell)) || AllAnchorsOnBoard())
         BoardDrop(tile, selected);
     else
         DockDrop(tile, selected);

@@ -25,7 +25,7 @@ const QString kMain = QStringLiteral("Main");
 const QString kDock = QStringLiteral("Dock");
 
 // Lets the progress bar move and the window repaint; the player's input waits.
-void Pump() {
+void pump() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -51,7 +51,7 @@ public:
     void Step() {
         PostWindowMessage(window_, WM_PROGRESS, 0, 1);
         if (sincePump_.elapsed() >= kPumpIntervalMs) {
-            Pump();
+            pump();
             sincePump_.restart();
         }
     }
@@ -68,7 +68,7 @@ private:
 };
 
 // A decimal number with an optional sign, nothing else.
-std::optional<int> ParseNumber(const QString& text) {
+std::optional<int> parseNumber(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
@@ -83,25 +83,25 @@ struct Place {
     int figure = 0;
 };
 
-std::optional<Place> ParsePlace(const QString& value) {
+std::optional<Place> parsePlace(const QString& value) {
     const qsizetype first = value.indexOf(QLatin1Char('_'));
     if (first < 0)
         return std::nullopt;
     const QString rest = value.mid(first + 1);
     const qsizetype second = rest.indexOf(QLatin1Char('_'));
-    const auto column = ParseNumber(value.left(first));
-    const auto row = ParseNumber(second < 0 ? rest : rest.left(second));
-    const auto figure = second < 0 ? std::optional<int>(0) : ParseNumber(rest.mid(second + 1));
+    const auto column = parseNumber(value.left(first));
+    const auto row = parseNumber(second < 0 ? rest : rest.left(second));
+    const auto figure = second < 0 ? std::optional<int>(0) : parseNumber(rest.mid(second + 1));
     if (!column || !row || !figure)
         return std::nullopt;
     return Place{*column, *row, *figure};
 }
 
-QString CellText(const TGameCell* cell) {
+QString cellText(const TGameCell* cell) {
     return QStringLiteral("%1_%2").arg(cell->Column).arg(cell->Row);
 }
 
-void ForgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
+void forgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
     std::erase_if(entries, [tile](const Buts_Gr& entry) { return entry.Tile == tile; });
 }
 
@@ -124,7 +124,7 @@ bool GameDesk::SaveGame(const QString& filePath, const PreSets& head, FileFailur
     bool written = head.Write(ini);
     for (const auto& cell : Cells) {
         if (const TMyBitBtn* tile = cell->Occupant) {
-            QString value = CellText(cell.get());
+            QString value = cellText(cell.get());
             if (tile->Figure != nullptr)
                 value += QStringLiteral("_%1").arg(tile->Figure->Id);
             written = ini.WriteString(kMain, tile->objectName(), value) && written;
@@ -133,9 +133,9 @@ bool GameDesk::SaveGame(const QString& filePath, const PreSets& head, FileFailur
     }
     for (const auto& cell : Dock->Cells) {
         if (const TMyBitBtn* tile = cell->Occupant)
-            written = ini.WriteString(kDock, tile->objectName(), CellText(cell.get())) && written;
+            written = ini.WriteString(kDock, tile->objectName(), cellText(cell.get())) && written;
     }
-    Pump();
+    pump();
     return written && ini.Save(filePath, failure);
 }
 
@@ -163,12 +163,12 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
         return false;
     };
     const auto mainEntries = ini.Entries(kMain);
-    Pump();
+    pump();
 
     std::vector<Buts_Gr> figureEntries;
     for (const auto& [key, value] : mainEntries) {
         TMyBitBtn* tile = FindTile(key);
-        const auto place = ParsePlace(value);
+        const auto place = parsePlace(value);
         TGameCell* cell = place ? CellAt(place->column, place->row) : nullptr;
         if (tile == nullptr || cell == nullptr)
             return refuse(key, value, tile != nullptr);
@@ -178,7 +178,7 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
             earlier->AssignCell(nullptr);
         tile->AssignCell(cell);
         tile->MoveToCell();
-        ForgetFigureEntry(figureEntries, tile);
+        forgetFigureEntry(figureEntries, tile);
         if (place->figure > 0)
             figureEntries.push_back(Buts_Gr{tile, place->figure});
         tile->setVisible(true);
@@ -190,14 +190,14 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
     std::vector<TMyBitBtn*> toPark;
     for (const auto& [key, value] : ini.Entries(kDock)) {
         TMyBitBtn* tile = FindTile(key);
-        const auto place = ParsePlace(value);
+        const auto place = parsePlace(value);
         if (tile == nullptr || !place)
             return refuse(key, value, tile != nullptr);
         if (tile->Docked)
             Dock->UnparkTile(tile);
         tile->AssignCell(nullptr);
         // Docked tiles belong to no figure.
-        ForgetFigureEntry(figureEntries, tile);
+        forgetFigureEntry(figureEntries, tile);
         tile->setVisible(true);
         progress.Step();
         TGameCell* cell = Dock->CellAt(place->column, place->row);

@@ -7,16 +7,16 @@
 
 namespace {
 
-QString Fold(const QString& name) {
+QString foldCase(const QString& name) {
     return name.toCaseFolded();
 }
 
-bool HasLineBreak(const QString& text) {
+bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
 // The profile functions trim the value and drop one pair of matching enclosing quotes.
-QString CleanValue(const QString& raw) {
+QString cleanValue(const QString& raw) {
     QString value = raw.trimmed();
     if (value.size() >= 2) {
         const QChar first = value.front();
@@ -88,14 +88,14 @@ void IniFile::Parse(const QByteArray& bytes) {
         if (equals < 0)
             AddEntry(*current, line, QString());
         else
-            AddEntry(*current, line.left(equals).trimmed(), CleanValue(line.mid(equals + 1)));
+            AddEntry(*current, line.left(equals).trimmed(), cleanValue(line.mid(equals + 1)));
     }
 }
 
 const IniFile::Section* IniFile::Find(const QString& section) const {
-    const QString folded = Fold(section);
+    const QString folded = foldCase(section);
     for (const Section& candidate : sections_)
-        if (Fold(candidate.name) == folded)
+        if (foldCase(candidate.name) == folded)
             return &candidate;
     return nullptr;
 }
@@ -109,7 +109,7 @@ IniFile::Section& IniFile::FindOrAppend(const QString& section) {
 
 void IniFile::AddEntry(Section& section, const QString& key, const QString& value) {
     // Reads find the first line with a key, as the profile functions do.
-    const QString folded = Fold(key);
+    const QString folded = foldCase(key);
     if (!section.firstIndex.contains(folded))
         section.firstIndex.insert(folded, static_cast<int>(section.entries.size()));
     section.entries.emplace_back(key, value);
@@ -137,7 +137,7 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     const Section* found = Find(section);
     if (found == nullptr)
         return defaultValue;
-    const auto index = found->firstIndex.constFind(Fold(key.trimmed()));
+    const auto index = found->firstIndex.constFind(foldCase(key.trimmed()));
     return index == found->firstIndex.cend() ? defaultValue : found->entries[*index].second;
 }
 
@@ -149,15 +149,15 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const auto badName = [](const QString& name) {
-        return name.trimmed().isEmpty() || name.trimmed() != name || HasLineBreak(name) ||
+        return name.trimmed().isEmpty() || name.trimmed() != name || hasLineBreak(name) ||
                name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char('[')) ||
                name.startsWith(QLatin1Char(';'));
     };
     if (badName(section) || section.contains(QLatin1Char(']')) || badName(key) ||
-        HasLineBreak(value))
+        hasLineBreak(value))
         return false;
     Section& target = FindOrAppend(section);
-    const auto index = target.firstIndex.constFind(Fold(key));
+    const auto index = target.firstIndex.constFind(foldCase(key));
     if (index != target.firstIndex.cend())
         target.entries[*index].second = value;
     else

@@ -14,7 +14,7 @@ namespace {
 
 // An empty picture of width x height device-independent pixels for the ratio; a painter on it
 // draws in device-independent pixels.
-QImage Transparent(int width, int height, qreal ratio) {
+QImage transparentImage(int width, int height, qreal ratio) {
     QImage image(qCeil(width * ratio), qCeil(height * ratio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -23,13 +23,13 @@ QImage Transparent(int width, int height, qreal ratio) {
 
 // A tool icon of side x side device-independent pixels, painted for ratios 1 and 2 (and the
 // screens' own, when higher), so a tool bar finds a sharp picture at either scale.
-QIcon PaintedIcon(int side, const std::function<void(QPainter&)>& paint) {
+QIcon paintedIcon(int side, const std::function<void(QPainter&)>& paint) {
     QList<qreal> ratios{1.0, 2.0};
     if (PictureRatio() > 2.0)
         ratios << PictureRatio();
     QIcon icon;
     for (const qreal ratio : ratios) {
-        QImage image = Transparent(side, side, ratio);
+        QImage image = transparentImage(side, side, ratio);
         QPainter painter(&image);
         paint(painter);
         painter.end();
@@ -38,7 +38,7 @@ QIcon PaintedIcon(int side, const std::function<void(QPainter&)>& paint) {
     return icon;
 }
 
-QPolygonF Star(QPointF centre, double outer, double inner, int points) {
+QPolygonF starPolygon(QPointF centre, double outer, double inner, int points) {
     QPolygonF star;
     for (int i = 0; i < 2 * points; ++i) {
         const double radius = i % 2 == 0 ? outer : inner;
@@ -60,7 +60,7 @@ QImage StartPicture(qreal ratio) {
     constexpr int kTile = 44;
     constexpr int kMargin = 16;
     QImage image =
-        Transparent(kColumns * kTile + 2 * kMargin + 24, kRows * kTile + 2 * kMargin, ratio);
+        transparentImage(kColumns * kTile + 2 * kMargin + 24, kRows * kTile + 2 * kMargin, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPoint origin(kMargin, kMargin);
@@ -95,7 +95,7 @@ QImage StartPicture(qreal ratio) {
 }
 
 QImage CelebrationPicture(qreal ratio) {
-    QImage image = Transparent(50, 50, ratio);
+    QImage image = transparentImage(50, 50, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(25, 26);
@@ -107,12 +107,12 @@ QImage CelebrationPicture(qreal ratio) {
     }
     painter.setPen(QPen(QColor(160, 90, 0), 1.5));
     painter.setBrush(QColor(255, 205, 40));
-    painter.drawPolygon(Star(centre, 17, 7.5, 5));
+    painter.drawPolygon(starPolygon(centre, 17, 7.5, 5));
     return image;
 }
 
 QImage EditorPlaceholderPicture(qreal ratio) {
-    QImage image = Transparent(119, 115, ratio);
+    QImage image = transparentImage(119, 115, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(6, 10, 107, 95);
@@ -142,7 +142,7 @@ QImage EditorPlaceholderPicture(qreal ratio) {
 }
 
 QIcon MovePaneIcon() {
-    return PaintedIcon(32, [](QPainter& painter) {
+    return paintedIcon(32, [](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(40, 90, 170));
@@ -160,7 +160,7 @@ QIcon MovePaneIcon() {
 }
 
 QIcon NetIcon(int cells, double span, char sign) {
-    return PaintedIcon(32, [&](QPainter& painter) {
+    return paintedIcon(32, [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF frame(2.5, 4.5, 27, 23);
         painter.setPen(QPen(QColor(90, 90, 90), 1));
@@ -189,7 +189,7 @@ QIcon NetIcon(int cells, double span, char sign) {
 }
 
 QIcon ShapeIcon() {
-    return PaintedIcon(32, [](QPainter& painter) {
+    return paintedIcon(32, [](QPainter& painter) {
         painter.setPen(QPen(QColor(30, 60, 140), 1));
         painter.setBrush(QColor(200, 228, 250));
         painter.drawRect(QRectF(1.5, 7.5, 29, 17));

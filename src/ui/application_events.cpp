@@ -6,7 +6,7 @@
 
 namespace {
 
-QEvent::Type IdlePassType() {
+QEvent::Type idlePassType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
@@ -23,7 +23,7 @@ ApplicationEvents::ApplicationEvents(QObject* parent) : QObject(parent) {
 
 bool ApplicationEvents::eventFilter(QObject*, QEvent* event) {
     // Every event but our own pass counts as something having happened.
-    if (event->type() != IdlePassType())
+    if (event->type() != idlePassType())
         eventsSeen_ = true;
     return false;
 }
@@ -33,11 +33,11 @@ void ApplicationEvents::AboutToBlock() {
         return;
     eventsSeen_ = false;
     passQueued_ = true;
-    QCoreApplication::postEvent(this, new QEvent(IdlePassType()), Qt::LowEventPriority);
+    QCoreApplication::postEvent(this, new QEvent(idlePassType()), Qt::LowEventPriority);
 }
 
 void ApplicationEvents::customEvent(QEvent* event) {
-    if (event->type() != IdlePassType())
+    if (event->type() != idlePassType())
         return;
     passQueued_ = false;
     // A modal loop opened by an Idle handler drains the queue too; the pass it would start

@@ -35,7 +35,7 @@ std::optional<QSize> screenSizeOverride;
 
 // Raises the toolbar when a sibling above it, other than the window's toolbars, overlaps it:
 // raising repaints, and the idle pass must not cause work when nothing changed.
-void RaiseIfCovered(QWidget* bar, const QList<const QWidget*>& toolbars) {
+void raiseIfCovered(QWidget* bar, const QList<const QWidget*>& toolbars) {
     const QObjectList& siblings = bar->parentWidget()->children();
     for (qsizetype i = siblings.indexOf(bar) + 1; i < siblings.size(); ++i) {
         const QObject* sibling = siblings.at(i);
@@ -49,7 +49,7 @@ void RaiseIfCovered(QWidget* bar, const QList<const QWidget*>& toolbars) {
     }
 }
 
-void SetGeometryIfChanged(QWidget* widget, const QRect& geometry) {
+void setGeometryIfChanged(QWidget* widget, const QRect& geometry) {
     if (widget->geometry() != geometry) {
         widget->setGeometry(geometry);
         widget->update();
@@ -320,21 +320,21 @@ void TZelMainForm::LayoutControls() {
     for (QToolBar* bar : {sToolBar1, sToolBar2, TBar_MovePane}) {
         const QWidget* parent = bar->parentWidget();
         const QSize size = bar->sizeHint();
-        SetGeometryIfChanged(bar, QRect((parent->width() - size.width()) / 2,
+        setGeometryIfChanged(bar, QRect((parent->width() - size.width()) / 2,
                                         parent->height() + parent->y() - size.height() - 1,
                                         size.width(), size.height()));
         if (bar->isVisible())
-            RaiseIfCovered(bar, toolbars);
+            raiseIfCovered(bar, toolbars);
     }
     if (const auto* settingsTab = findChild<QWidget*>(QStringLiteral("B_Settings"))) {
         const int height = settingsTab->height() + 1;
         const int left = PageControl1->x() + 2 * 130 + 2;
         const int top = PageControl1->y() + PageControl1->height() - height - 2;
-        SetGeometryIfChanged(P_Hint, QRect(left, top, settingsTab->x() - left - 4, height));
+        setGeometryIfChanged(P_Hint, QRect(left, top, settingsTab->x() - left - 4, height));
     }
     for (TImage* picture : {Splash_Img1, Celeb_Img}) {
         const QSize room = Panel1->size() - picture->size();
-        SetGeometryIfChanged(picture,
+        setGeometryIfChanged(picture,
                              QRect(QPoint(room.width() / 2, room.height() / 2), picture->size()));
     }
 }

@@ -46,7 +46,7 @@ public:
 };
 
 // The extension as the file name writes it, with its dot; empty without one.
-QString Extension(const QString& path) {
+QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
@@ -54,7 +54,7 @@ QString Extension(const QString& path) {
 
 // Whether new files can be written into the folder, or into the folder once it is made: the
 // bundled mosaics' folder of an installation, for one, is read-only for its players.
-bool CanHoldNewFiles(const QString& folder) {
+bool canHoldNewFiles(const QString& folder) {
     QFileInfo nearest(folder);
     while (!nearest.exists() && !nearest.isRoot() &&
            nearest.absolutePath() != nearest.absoluteFilePath())
@@ -62,13 +62,14 @@ bool CanHoldNewFiles(const QString& folder) {
     return nearest.isDir() && nearest.isWritable();
 }
 
-bool IsExistingSavedGame(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile() && Extension(path) == QLatin1String(".smg");
+bool isExistingSavedGame(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile() &&
+           extensionOf(path) == QLatin1String(".smg");
 }
 
 // A path read from a saved game: as written, or with "\" read as the separator when the path
 // as written does not exist (saved games written elsewhere use "\").
-QString ExistingPath(const QString& path) {
+QString existingPath(const QString& path) {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
     QString slashed = path;
@@ -77,14 +78,14 @@ QString ExistingPath(const QString& path) {
 }
 
 // The head of the recent list with the extension ".smg", or "Мозаика.smg" without one.
-QString ProposedSavedGameName() {
+QString proposedSavedGameName() {
     const QString head = ProgramData->GetLastFile();
     if (head.isEmpty())
         return DynamicText(kTextMosaicDefaultName) + QStringLiteral(".smg");
     const QString name = QFileInfo(head).fileName();
-    if (Extension(name).toLower() == QLatin1String(".smg"))
+    if (extensionOf(name).toLower() == QLatin1String(".smg"))
         return name;
-    return name.left(name.size() - Extension(name).size()) + QStringLiteral(".smg");
+    return name.left(name.size() - extensionOf(name).size()) + QStringLiteral(".smg");
 }
 
 } // namespace
@@ -135,14 +136,14 @@ void TZelMainForm::PrepareOpenDialog(int kind) {
 void TZelMainForm::PrepareSaveDialog(int kind) {
     if (kind == kDialogMosaicExport) {
         // A new mosaic cannot go where the player may not write; the Documents folder can take it.
-        const QString folder = CanHoldNewFiles(reposDir_) ? reposDir_ : DocumentsFolder();
+        const QString folder = canHoldNewFiles(reposDir_) ? reposDir_ : DocumentsFolder();
         SFD_SaveFile = {DynamicText(kTextSaveMosaicTitle),
                         DynamicText(kTextMosaicFilter) + QStringLiteral(".mzt"), folder,
                         DynamicText(kTextMosaicDefaultName) + QStringLiteral(".mzt"), "mzt"};
     } else if (kind == kDialogSaveGame)
         SFD_SaveFile = {DynamicText(kTextSaveGameTitle),
                         DynamicText(kTextSavedGameFilter) + QStringLiteral(".smg"), savedDir_,
-                        ProposedSavedGameName(), "smg"};
+                        proposedSavedGameName(), "smg"};
 }
 
 // --- the update handlers, run at every idle pass
@@ -152,7 +153,7 @@ void TZelMainForm::A_SaveGameUpdate() {
         A_SaveGameAs->setEnabled(true);
         if (!board_->Modified)
             A_SaveGame->setEnabled(false);
-        else if (IsExistingSavedGame(ProgramData->GetLastFile()))
+        else if (isExistingSavedGame(ProgramData->GetLastFile()))
             A_SaveGame->setEnabled(true);
     }
     LayoutControls();
@@ -220,14 +221,14 @@ void TZelMainForm::ChooseAndOpen(int dialogKind, const QString& extension) {
         return;
     PrepareOpenDialog(dialogKind);
     const QString path = Dialogs::Current().OpenFileName(OFD_LoadFile);
-    if (!path.isEmpty() && QFileInfo(path).isFile() && Extension(path).toLower() == extension)
+    if (!path.isEmpty() && QFileInfo(path).isFile() && extensionOf(path).toLower() == extension)
         OpenGameFile(path);
     ProcessPendingMessages();
 }
 
 void TZelMainForm::OpenGameFile(const QString& path) {
     const QFileInfo file(path);
-    const QString extension = Extension(path).toLower();
+    const QString extension = extensionOf(path).toLower();
     if (extension == QLatin1String(".mzt")) {
         SetReposDir(WithTrailingSeparator(file.absolutePath()));
         ProgramData->MosaicFileName = file.fileName();
@@ -275,7 +276,7 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
 void TZelMainForm::A_SaveGameExecute() {
     const GameFlow flow(*this);
     const QString head = ProgramData->GetLastFile();
-    if (!IsExistingSavedGame(head)) {
+    if (!isExistingSavedGame(head)) {
         A_SaveGameAsExecute();
         return;
     }
@@ -421,7 +422,7 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
             return;
         }
         const PreSets head = PreSets::Read(savedGame);
-        const QString source = ExistingPath(head.SrcFile);
+        const QString source = existingPath(head.SrcFile);
         if (!source.isEmpty() && QFileInfo(source).isFile()) {
             const QFileInfo package(QFileInfo(source).absoluteFilePath());
             ProgramData->MosaicFileName = package.fileName();
@@ -584,7 +585,7 @@ QString TZelMainForm::PickRandomMosaic() const {
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString path = dir.filePath(name);
-        if (QFileInfo(path).isFile() && Extension(name) == QLatin1String(".mzt"))
+        if (QFileInfo(path).isFile() && extensionOf(name) == QLatin1String(".mzt"))
             packages << path;
     }
     if (packages.isEmpty())

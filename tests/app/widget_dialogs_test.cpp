@@ -13,11 +13,11 @@
 namespace {
 
 // Acts on the modal dialog as soon as it is open.
-void WhenDialogOpens(const std::function<void(QWidget*)>& act) {
+void whenDialogOpens(const std::function<void(QWidget*)>& act) {
     QTimer::singleShot(0, [act] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr)
-            return WhenDialogOpens(act);
+            return whenDialogOpens(act);
         act(dialog);
     });
 }
@@ -36,7 +36,7 @@ TEST(WidgetDialogs, MessageBoxesShowTheTextAndReturnTheClickedAnswer) {
                  {QMessageBox::Cancel, Dialogs::Cancel, "Отмена"}};
     for (const auto& c : cases) {
         QString shown;
-        WhenDialogOpens([&](QWidget* dialog) {
+        whenDialogOpens([&](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             ASSERT_NE(box, nullptr);
             shown = box->windowTitle() + '|' + box->text() +
@@ -61,7 +61,7 @@ TEST(WidgetDialogs, TheOpenDialogStartsInTheFolderAndReturnsTheChosenFile) {
 
     QString folder;
     QStringList filters;
-    WhenDialogOpens([&](QWidget* dialog) {
+    whenDialogOpens([&](QWidget* dialog) {
         auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(fileDialog, nullptr);
         folder = fileDialog->directory().absolutePath();
@@ -76,6 +76,6 @@ TEST(WidgetDialogs, TheOpenDialogStartsInTheFolderAndReturnsTheChosenFile) {
     EXPECT_EQ(folder, QDir(session.Path(QString())).absolutePath());
     EXPECT_EQ(filters, QStringList{"Файлы мозаик (*.mzt)"});
 
-    WhenDialogOpens([](QWidget* dialog) { dialog->close(); });
+    whenDialogOpens([](QWidget* dialog) { dialog->close(); });
     EXPECT_EQ(Dialogs::Current().OpenFileName({}), QString());
 }

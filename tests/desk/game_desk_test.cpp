@@ -16,12 +16,12 @@
 
 namespace {
 
-int TakenCount(const DockZone& dock) {
+int takenCount(const DockZone& dock) {
     return static_cast<int>(std::count_if(dock.Cells.begin(), dock.Cells.end(),
                                           [](const auto& cell) { return cell->Taken; }));
 }
 
-std::vector<TMyBitBtn*> BoardOrder(const GameDesk& desk) {
+std::vector<TMyBitBtn*> boardOrder(const GameDesk& desk) {
     std::vector<TMyBitBtn*> order;
     for (const auto& cell : desk.Cells)
         order.push_back(cell->Occupant);
@@ -82,7 +82,7 @@ TEST_F(GameDeskTest, LaysOutBoardNetAndDockInThePanel) {
               QRect(27, 28, 720, 480));
     EXPECT_EQ(desk->FrameBevels[1]->geometry(), QRect(27, 28, 720, 480));
     EXPECT_TRUE(desk->FrameBevels[1]->isVisible());
-    EXPECT_EQ(TakenCount(dock), 36);
+    EXPECT_EQ(takenCount(dock), 36);
     for (int column = 0; column < 8; ++column)
         for (int row = 0; row < 8; ++row)
             EXPECT_EQ(dock.CellAt(column, row)->Taken,
@@ -145,7 +145,7 @@ TEST_F(GameDeskTest, ResetBringsDockedTilesBackAndDropsFigures) {
 
 TEST_F(GameDeskTest, MovePaneWrapsRoundAndTheOppositeMoveRestores) {
     Build(3, 3, 90, 60);
-    const auto home = BoardOrder(*desk);
+    const auto home = boardOrder(*desk);
     desk->MovePane(0);
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(Cell(2, row)->Occupant, Tile(0, row));
@@ -155,20 +155,20 @@ TEST_F(GameDeskTest, MovePaneWrapsRoundAndTheOppositeMoveRestores) {
     EXPECT_TRUE(desk->Modified);
     ExpectConsistent();
     desk->MovePane(1);
-    EXPECT_EQ(BoardOrder(*desk), home);
+    EXPECT_EQ(boardOrder(*desk), home);
 
     for (auto [there, back] : {std::pair(1, 0), std::pair(2, 3), std::pair(3, 2)}) {
         desk->MovePane(there);
-        EXPECT_NE(BoardOrder(*desk), home);
+        EXPECT_NE(boardOrder(*desk), home);
         desk->MovePane(back);
-        EXPECT_EQ(BoardOrder(*desk), home);
+        EXPECT_EQ(boardOrder(*desk), home);
     }
 
     desk->Modified = false;
     desk->MovePane(5);
     desk->HeldTile = Tile(1, 1);
     desk->MovePane(0);
-    EXPECT_EQ(BoardOrder(*desk), home);
+    EXPECT_EQ(boardOrder(*desk), home);
     EXPECT_FALSE(desk->Modified);
 }
 

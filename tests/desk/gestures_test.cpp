@@ -15,7 +15,7 @@ using Gestures = BoardTest;
 
 namespace {
 
-Qt::CursorShape PointerShape() {
+Qt::CursorShape pointerShape() {
     const QCursor* cursor = QApplication::overrideCursor();
     return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
 }
@@ -158,10 +158,10 @@ TEST_F(Gestures, FigureTilesAreNeitherDisplacedNorParked) {
     TMyBitBtn* tile = Tile(1, 0);
     QTest::mousePress(tile, Qt::LeftButton, {}, kGrip);
     QTest::mouseMove(tile, kGrip + QPoint(40, 0));
-    EXPECT_EQ(PointerShape(), Qt::DragMoveCursor);
+    EXPECT_EQ(pointerShape(), Qt::DragMoveCursor);
     QTest::mouseMove(tile, kGrip + QPoint(45, 0)); // pointer positions are the tile's own
 
-    EXPECT_EQ(PointerShape(), Qt::ForbiddenCursor);
+    EXPECT_EQ(pointerShape(), Qt::ForbiddenCursor);
     QTest::mouseRelease(tile, Qt::LeftButton, {}, kGrip);
     EXPECT_EQ(PlaceOf(tile), std::pair(1, 0));
     EXPECT_EQ(PlaceOf(Tile(2, 0)), std::pair(2, 0));

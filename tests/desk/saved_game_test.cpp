@@ -17,7 +17,7 @@ namespace {
 // Where every tile is, by name: board or dock, column, row, figure number.
 using Arrangement = std::map<QString, std::tuple<bool, int, int, int>>;
 
-Arrangement ArrangementOf(const GameDesk& desk) {
+Arrangement arrangementOf(const GameDesk& desk) {
     Arrangement arrangement;
     for (const TMyBitBtn* tile : desk.Tiles)
         arrangement[tile->objectName()] = {tile->Docked, tile->Cell->Column, tile->Cell->Row,
@@ -75,10 +75,10 @@ TEST_F(SavedGame, WritesTheExactProfileAndReadsItBack) {
     EXPECT_EQ(window->Progress.front(), BoardWindow::Message(4, 0));
     EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
 
-    const Arrangement saved = ArrangementOf(*desk);
+    const Arrangement saved = arrangementOf(*desk);
     Reopen();
     ASSERT_TRUE(Load(game()));
-    EXPECT_EQ(ArrangementOf(*desk), saved);
+    EXPECT_EQ(arrangementOf(*desk), saved);
     ASSERT_EQ(desk->PictoPairs->Count(), 1);
     EXPECT_EQ(desk->PictoPairs->Pairs[0]->Id, 3);
     EXPECT_EQ(desk->PictoPairs->Pairs[0]->Figure->Count(), 2);
@@ -101,13 +101,13 @@ TEST_F(SavedGame, KeepsDockedTilesAndFiguresThroughASaveAndALoad) {
     desk->PictoPairs->Create();
     ShiftSelect({Tile(1, 3)});
     desk->PictoPairs->Create();
-    const Arrangement saved = ArrangementOf(*desk);
+    const Arrangement saved = arrangementOf(*desk);
     ASSERT_TRUE(desk->SaveGame(game(), "/somewhere/mosaic.mzt"));
     EXPECT_TRUE(ReadFileBytes(game()).contains("[Dock]\r\nGameBut_0_0=2_0\r\n"));
 
     Reopen();
     ASSERT_TRUE(Load(game()));
-    EXPECT_EQ(ArrangementOf(*desk), saved);
+    EXPECT_EQ(arrangementOf(*desk), saved);
     EXPECT_EQ(CorrectCount, 12);
     ExpectConsistent();
 }

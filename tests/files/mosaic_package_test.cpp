@@ -17,12 +17,12 @@
 
 namespace {
 
-QStringList Lines(const QByteArray& text) {
+QStringList linesOf(const QByteArray& text) {
     return QString::fromUtf8(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 // The reason, or nothing when the description is accepted.
-std::optional<QString> Refusal(const QStringList& lines) {
+std::optional<QString> refusalOf(const QStringList& lines) {
     try {
         ParseMosaicDescription(lines);
         return std::nullopt;
@@ -97,7 +97,7 @@ TEST(MosaicDescription, GridAndCellsStayWithinWhatAScreenCanShow) {
                          .arg(c.cell.width())
                          .arg(c.cell.height())
                          .toStdString());
-        const auto refused = Refusal(Lines(DescriptionText(c.columns, c.rows, c.cell)));
+        const auto refused = refusalOf(linesOf(DescriptionText(c.columns, c.rows, c.cell)));
         if (c.refusal == nullptr) {
             EXPECT_FALSE(refused.has_value()) << refused.value_or(QString()).toStdString();
             continue;
@@ -109,7 +109,7 @@ TEST(MosaicDescription, GridAndCellsStayWithinWhatAScreenCanShow) {
 
 TEST(MosaicDescription, ReadsWhatTheGameNeedsAndQuotesBadValuesShortly) {
     const MosaicDescription read = ParseMosaicDescription(
-        Lines(DescriptionText(5, 3, QSize(60, 40), QStringLiteral(".bmp"), QStringLiteral("p"))));
+        linesOf(DescriptionText(5, 3, QSize(60, 40), QStringLiteral(".bmp"), QStringLiteral("p"))));
     EXPECT_EQ(read.Columns, 5);
     EXPECT_EQ(read.Rows, 3);
     EXPECT_EQ(read.Shape, 1);
@@ -118,15 +118,15 @@ TEST(MosaicDescription, ReadsWhatTheGameNeedsAndQuotesBadValuesShortly) {
     EXPECT_EQ(read.TileName(4, 2), QStringLiteral("p_4_2.bmp"));
 
     // The cell size counts only when both keys are there.
-    QStringList oneCellKey = Lines(DescriptionText(5, 3, QSize(60, 40)));
+    QStringList oneCellKey = linesOf(DescriptionText(5, 3, QSize(60, 40)));
     oneCellKey.removeAll(QStringLiteral("Cell_Y_Size=40"));
     EXPECT_TRUE(ParseMosaicDescription(oneCellKey).Cell.isEmpty());
 
     // A value of a million digits is named, not quoted whole.
-    QStringList longValue = Lines(DescriptionText(5, 3, QSize(60, 40)));
+    QStringList longValue = linesOf(DescriptionText(5, 3, QSize(60, 40)));
     longValue.replaceInStrings(QStringLiteral("Y_Size=3"),
                                QStringLiteral("Y_Size=") + QString(1'000'000, QLatin1Char('9')));
-    const auto refused = Refusal(longValue);
+    const auto refused = refusalOf(longValue);
     ASSERT_TRUE(refused.has_value());
     EXPECT_TRUE(refused->startsWith(QStringLiteral("Y_Size: '999"))) << refused->toStdString();
     EXPECT_LT(refused->size(), 120);

@@ -42,7 +42,7 @@ struct Difference {
 };
 
 // Transparent pixels shown on white, as the editor shows them.
-QImage OnWhite(const QImage& picture) {
+QImage onWhite(const QImage& picture) {
     QImage flat = picture.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -51,7 +51,7 @@ QImage OnWhite(const QImage& picture) {
     return flat;
 }
 
-QStringList PackageDescription(const QString& path) {
+QStringList packageDescription(const QString& path) {
     TZipFile archive;
     archive.LoadFromFile(path);
     EXPECT_EQ(archive.GetName(0), QByteArray("desc.txt"));
@@ -89,7 +89,7 @@ TEST_F(EditorExport, MosaicOpensAsAGameWhoseTilesAreThePictureUnderTheNet) {
         bool jpegTiles;
     } cases[] = {
         {"photo.jpg", jpeg, jpegPixels, 4, true},
-        {"holes.png", Encoded(transparent, "png"), OnWhite(transparent), 5, false},
+        {"holes.png", Encoded(transparent, "png"), onWhite(transparent), 5, false},
         {"blocks.gif", gif, gifPixels, 6, false},
         {"plain.bmp", Encoded(PatternPicture(size), "bmp"), PatternPicture(size), 7, true},
     };
@@ -111,7 +111,7 @@ TEST_F(EditorExport, MosaicOpensAsAGameWhoseTilesAreThePictureUnderTheNet) {
         EXPECT_EQ(dialogs.fileRequests.last().defaultSuffix, QStringLiteral("mzt"));
         const QString package = repository() + QStringLiteral("Мозаика.mzt");
         ASSERT_TRUE(QFileInfo::exists(package));
-        const QStringList description = PackageDescription(package);
+        const QStringList description = packageDescription(package);
         EXPECT_EQ(DescriptionValue(description, QStringLiteral("Name")), QStringLiteral("Мозаика"));
         EXPECT_EQ(DescriptionValue(description, QStringLiteral("ExtPattern")),
                   c.jpegTiles ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
@@ -164,7 +164,7 @@ TEST_F(EditorExport, WritingOverAPackageReplacesItWhole) {
     EXPECT_EQ(archive.GetCount(), 17);
     EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("sea.mzt")});
-    EXPECT_EQ(DescriptionValue(PackageDescription(package), QStringLiteral("Name")),
+    EXPECT_EQ(DescriptionValue(packageDescription(package), QStringLiteral("Name")),
               QStringLiteral("sea"));
     // The folder chosen is the repository folder from now on.
     EXPECT_EQ(data->Path_to_repos, other);
@@ -173,7 +173,7 @@ TEST_F(EditorExport, WritingOverAPackageReplacesItWhole) {
 
     // A name of the user's own ending keeps it; the mosaic's name drops it.
     exportAs(other + QStringLiteral("x.zip"));
-    EXPECT_EQ(DescriptionValue(PackageDescription(other + QStringLiteral("x.zip")),
+    EXPECT_EQ(DescriptionValue(packageDescription(other + QStringLiteral("x.zip")),
                                QStringLiteral("Name")),
               QStringLiteral("x"));
 }
@@ -200,7 +200,7 @@ TEST_F(EditorExport, APatternWithAFolderIsNotPassedOnToTheNextMosaic) {
     const QString made = repository() + QStringLiteral("made.mzt");
     exportAs(made);
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(DescriptionValue(PackageDescription(made), QStringLiteral("NamePattern")),
+    EXPECT_EQ(DescriptionValue(packageDescription(made), QStringLiteral("NamePattern")),
               QStringLiteral("tile"));
     TZipFile archive;
     archive.LoadFromFile(made);

@@ -22,7 +22,7 @@ namespace {
 using GameFiles = GameWindowTest;
 
 // The board cell of every tile by name; (-1, -1) for a docked one.
-std::map<QString, std::pair<int, int>> CellsOfTiles(const GameDesk* board) {
+std::map<QString, std::pair<int, int>> cellsOfTiles(const GameDesk* board) {
     std::map<QString, std::pair<int, int>> cells;
     for (const TMyBitBtn* tile : board->Tiles)
         cells[tile->objectName()] =
@@ -30,7 +30,7 @@ std::map<QString, std::pair<int, int>> CellsOfTiles(const GameDesk* board) {
     return cells;
 }
 
-QString MarkerFree(const QString& caption) {
+QString markerFree(const QString& caption) {
     return QString(caption).remove(QStringLiteral(" *"));
 }
 
@@ -138,7 +138,7 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     NewGame(package);
     Drag(TileIn(0, 0), QPoint(95, 0));
     QTest::mouseClick(TileIn(3, 3), Qt::RightButton, Qt::NoModifier, kGrip);
-    const auto cells = CellsOfTiles(Board());
+    const auto cells = cellsOfTiles(Board());
     const QString saved = data->Path_to_saved + QStringLiteral("back.smg");
     dialogs.fileNames << saved;
     Trigger(QStringLiteral("A_SaveGameAs"));
@@ -160,7 +160,7 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     EXPECT_EQ(dialogs.fileRequests.back().title, QStringLiteral("Загрузка сохраненной игры"));
     EXPECT_EQ(window->pos(), QPoint(40, 30));
     EXPECT_EQ(window->size(), QSize(900, 700));
-    EXPECT_EQ(CellsOfTiles(Board()), cells);
+    EXPECT_EQ(cellsOfTiles(Board()), cells);
     ExpectEveryTileInACell();
     EXPECT_FALSE(Board()->Modified);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: back.smg"));
@@ -175,7 +175,7 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     Action(QStringLiteral("A_LoadGame"))->trigger();
     ASSERT_TRUE(window->HasGame());
     EXPECT_EQ(window->pos(), QPoint(40, 30));
-    EXPECT_EQ(CellsOfTiles(Board()), cells);
+    EXPECT_EQ(cellsOfTiles(Board()), cells);
 
     // A size no screen has (a damaged or hostile file) is not taken: such a window would take
     // gigabytes of memory.
@@ -187,7 +187,7 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     ASSERT_TRUE(window->HasGame());
     EXPECT_LE(window->width(), 8192);
     EXPECT_LE(window->height(), 8192);
-    EXPECT_EQ(CellsOfTiles(Board()), cells);
+    EXPECT_EQ(cellsOfTiles(Board()), cells);
 }
 
 TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
@@ -233,7 +233,7 @@ TEST_F(GameFiles, TheSaveQueryComesFirstAndCancelKeepsTheGame) {
     dialogs.answers = {Dialogs::No};
     NewGame(second);
     ASSERT_TRUE(window->HasGame());
-    EXPECT_EQ(MarkerFree(window->windowTitle()), QStringLiteral("Зеллорчики :: second"));
+    EXPECT_EQ(markerFree(window->windowTitle()), QStringLiteral("Зеллорчики :: second"));
     EXPECT_EQ(dialogs.messages.size(), 5);
 }
 

@@ -54,13 +54,13 @@ std::map<QString, Opening> OpenInTheWindow(const QString& page, const QStringLis
     return openings;
 }
 
-QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+QString writeInto(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
     EXPECT_TRUE(TemporarySession::WriteFile(path, bytes)) << name.toStdString();
     return path;
 }
 
-void ExpectRefusedInBounds(const Opening& opening, const QString& reason) {
+void expectRefusedInBounds(const Opening& opening, const QString& reason) {
     EXPECT_EQ(opening.messages, 1) << opening.text.toStdString();
     EXPECT_TRUE(opening.text.contains(reason)) << opening.text.toStdString();
     EXPECT_FALSE(opening.game);
@@ -71,7 +71,7 @@ void ExpectRefusedInBounds(const Opening& opening, const QString& reason) {
 }
 
 // zellora-mzt with these arguments refuses the file in one line naming the reason.
-void ExpectToolRefuses(const QStringList& arguments, const QString& reason) {
+void expectToolRefuses(const QStringList& arguments, const QString& reason) {
     const LimitedRun run = RunLimited(QStringLiteral(ZELLORA_MZT), arguments, 2);
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 1);
@@ -87,11 +87,11 @@ TEST(HostileFiles, PackagesAreRefusedByTheGameAndByCheckAlike) {
     const std::vector<HostileFile> packages = HostilePackages();
     QStringList paths;
     for (const HostileFile& package : packages)
-        paths << Write(dir, package.name, package.bytes);
+        paths << writeInto(dir, package.name, package.bytes);
     // After them all, a sound package still opens.
-    const QString sound = Write(dir, QStringLiteral("sound.mzt"),
-                                UniformPackage(DescriptionText(3, 3, QSize(40, 30)), 3, 3,
-                                               EncodeJpeg(PlacePicture(QSize(40, 30)))));
+    const QString sound = writeInto(dir, QStringLiteral("sound.mzt"),
+                                    UniformPackage(DescriptionText(3, 3, QSize(40, 30)), 3, 3,
+                                                   EncodeJpeg(PlacePicture(QSize(40, 30)))));
 
     LimitedRun run;
     const auto openings = OpenInTheWindow(QStringLiteral("game"), paths << sound, run);
@@ -101,8 +101,8 @@ TEST(HostileFiles, PackagesAreRefusedByTheGameAndByCheckAlike) {
         SCOPED_TRACE(packages[i].name.toStdString());
         const auto opening = openings.find(paths[qsizetype(i)]);
         ASSERT_NE(opening, openings.end());
-        ExpectRefusedInBounds(opening->second, packages[i].reason);
-        ExpectToolRefuses({QStringLiteral("check"), paths[qsizetype(i)]}, packages[i].reason);
+        expectRefusedInBounds(opening->second, packages[i].reason);
+        expectToolRefuses({QStringLiteral("check"), paths[qsizetype(i)]}, packages[i].reason);
     }
     ASSERT_EQ(openings.count(sound), 1u);
     EXPECT_TRUE(openings.at(sound).game);
@@ -118,7 +118,7 @@ TEST(HostileFiles, PicturesAreRefusedByTheEditorAndByMake) {
     const std::vector<HostilePicture> pictures = HostilePictures();
     QStringList paths;
     for (const HostilePicture& picture : pictures)
-        paths << Write(dir, picture.name, picture.bytes);
+        paths << writeInto(dir, picture.name, picture.bytes);
 
     LimitedRun run;
     const auto openings = OpenInTheWindow(QStringLiteral("editor"), paths, run);
@@ -128,11 +128,11 @@ TEST(HostileFiles, PicturesAreRefusedByTheEditorAndByMake) {
         SCOPED_TRACE(pictures[i].name.toStdString());
         const auto opening = openings.find(paths[qsizetype(i)]);
         ASSERT_NE(opening, openings.end());
-        ExpectRefusedInBounds(opening->second, pictures[i].reason);
+        expectRefusedInBounds(opening->second, pictures[i].reason);
         if (!pictures[i].make)
             continue;
         const QString out = dir.filePath(QStringLiteral("out.mzt"));
-        ExpectToolRefuses({QStringLiteral("make"), paths[qsizetype(i)], out}, pictures[i].reason);
+        expectToolRefuses({QStringLiteral("make"), paths[qsizetype(i)], out}, pictures[i].reason);
         EXPECT_FALSE(QFile::exists(out));
     }
 }

@@ -23,7 +23,7 @@ namespace {
 using MainWindow = GameWindowTest;
 
 // Where every tile is, by name.
-std::map<QString, QPoint> Arrangement(const GameDesk* board) {
+std::map<QString, QPoint> arrangement(const GameDesk* board) {
     std::map<QString, QPoint> places;
     for (const TMyBitBtn* tile : board->Tiles)
         places[tile->objectName()] = tile->pos();
@@ -181,21 +181,21 @@ TEST_F(MainWindow, ArrowKeysMoveThePaneEvenFromAComboBoxOthersDoNot) {
     EXPECT_TRUE(Board()->Modified);
 
     // With Shift the key is the combo box's; nothing moves.
-    const auto before = Arrangement(Board());
+    const auto before = arrangement(Board());
     QTest::keyClick(combo, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(Arrangement(Board()), before);
+    EXPECT_EQ(arrangement(Board()), before);
     // Nothing moves while a tile is held.
     QTest::mousePress(TileIn(1, 1), Qt::LeftButton, Qt::NoModifier, kGrip);
     QTest::keyClick(combo, Qt::Key_Left);
     QTest::mouseRelease(TileIn(1, 1), Qt::LeftButton, Qt::NoModifier, kGrip);
-    EXPECT_EQ(Arrangement(Board()), before);
+    EXPECT_EQ(arrangement(Board()), before);
 
     // F2 and F1 switch pages; arrows on the editor page leave the board alone.
     QTest::keyClick(combo, Qt::Key_F2);
     EXPECT_EQ(data->ActivePage, 1);
     EXPECT_EQ(Find<QTabWidget>(QStringLiteral("PageControl1"))->currentIndex(), 1);
     QTest::keyClick(window.get(), Qt::Key_Left);
-    EXPECT_EQ(Arrangement(Board()), before);
+    EXPECT_EQ(arrangement(Board()), before);
     QTest::keyClick(window.get(), Qt::Key_F2, Qt::ShiftModifier);
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(data->ActivePage, 0);

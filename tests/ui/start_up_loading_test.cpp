@@ -41,7 +41,7 @@ private:
     int ticks_ = 0;
 };
 
-QString ReadStoreText(const TemporarySession& session) {
+QString readStoreText(const TemporarySession& session) {
     return QString::fromUtf8(TemporarySession::ReadFile(session.StoreFile()));
 }
 
@@ -64,7 +64,7 @@ TEST(StartUpLoading, AFreshInstallOpensABundledMosaicAndTheNextStartTheLastGame)
     ASSERT_TRUE(first.startsWith(QStringLiteral("Зеллорчики :: "))) << first.toStdString();
     const QString name = first.mid(14);
     EXPECT_TRUE(QFileInfo::exists(mosaics + name + QStringLiteral(".mzt"))) << name.toStdString();
-    const QString store = ReadStoreText(session);
+    const QString store = readStoreText(session);
     EXPECT_TRUE(store.contains(QStringLiteral("\"FirstRun\"=dword:00000000")));
     EXPECT_TRUE(store.contains(QStringLiteral("\"File_last\"=\"%1.mzt\"").arg(mosaics + name)));
 

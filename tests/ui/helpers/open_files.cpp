@@ -46,23 +46,23 @@ public:
     QString fileName;
 };
 
-void RunFor(int milliseconds) {
+void runFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-template <typename Condition> bool RunUntil(Condition condition) {
+template <typename Condition> bool runUntil(Condition condition) {
     const QDeadlineTimer deadline(30'000);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        RunFor(10);
+        runFor(10);
     }
     return true;
 }
 
-qint64 CpuMs() {
+qint64 cpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
@@ -70,7 +70,7 @@ qint64 CpuMs() {
 }
 
 // A "Key:   N kB" line of /proc/self/status.
-qint64 StatusKb(const QByteArray& key) {
+qint64 statusKb(const QByteArray& key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -81,21 +81,21 @@ qint64 StatusKb(const QByteArray& key) {
 }
 
 // The peak resident memory (VmHWM) starts again from what is resident now.
-void ResetPeak() {
+void resetPeak() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
 
-void AllowTwoMoreSeconds() {
+void allowTwoMoreSeconds() {
     rlimit limit{};
     getrlimit(RLIMIT_CPU, &limit);
-    const rlim_t soft = rlim_t(CpuMs() / 1000 + 1 + 2);
+    const rlim_t soft = rlim_t(cpuMs() / 1000 + 1 + 2);
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? soft : std::min(soft, limit.rlim_max);
     setrlimit(RLIMIT_CPU, &limit);
 }
 
-QString OneLine(QString text) {
+QString oneLine(QString text) {
     return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
         .replace(QLatin1Char('\n'), QLatin1String("\\n"))
         .replace(QLatin1Char('\t'), QLatin1String("\\t"));
@@ -125,13 +125,13 @@ int main(int argc, char** argv) {
     {
         TZelMainForm window;
         window.show();
-        const bool ready = RunUntil([&] {
+        const bool ready = runUntil([&] {
             const auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("sToolBar1"));
             return toolbar != nullptr && toolbar->isVisible();
         });
         if (ready && editor) {
             QTest::keyClick(&window, Qt::Key_F2);
-            RunUntil([&] { return data->ActivePage == 1; });
+            runUntil([&] { return data->ActivePage == 1; });
         }
         auto* open = window.findChild<QAction*>(editor ? QStringLiteral("A_OpenImgFile")
                                                        : QStringLiteral("A_NewGame"));
@@ -143,23 +143,23 @@ int main(int argc, char** argv) {
         for (const QString& file : arguments.mid(2)) {
             if (result != 0)
                 break;
-            RunFor(20);
+            runFor(20);
             dialogs.messages.clear();
             dialogs.fileName = QFileInfo(file).absoluteFilePath();
-            ResetPeak();
-            const qint64 residentBefore = StatusKb("VmRSS:");
-            AllowTwoMoreSeconds();
-            const qint64 cpuBefore = CpuMs();
+            resetPeak();
+            const qint64 residentBefore = statusKb("VmRSS:");
+            allowTwoMoreSeconds();
+            const qint64 cpuBefore = cpuMs();
             open->trigger();
-            const qint64 cpu = CpuMs() - cpuBefore;
+            const qint64 cpu = cpuMs() - cpuBefore;
             // The counters lag a little behind: a few pages less is no rise at all.
-            const qint64 peak = qMax<qint64>(0, StatusKb("VmHWM:") - residentBefore);
+            const qint64 peak = qMax<qint64>(0, statusKb("VmHWM:") - residentBefore);
             const QSize shown = picture->picture().size();
             std::printf("%s\tmessages=%d\tgame=%d\tpicture=%dx%d\tcpu_ms=%lld\tpeak_kb=%lld\t"
                         "text=%s\n",
                         file.toUtf8().constData(), int(dialogs.messages.size()),
                         int(window.HasGame()), shown.width(), shown.height(), cpu, peak,
-                        OneLine(dialogs.messages.join(QStringLiteral(" | "))).toUtf8().constData());
+                        oneLine(dialogs.messages.join(QStringLiteral(" | "))).toUtf8().constData());
             std::fflush(stdout);
         }
     }

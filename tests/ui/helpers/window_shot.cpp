@@ -21,7 +21,7 @@
 namespace {
 
 // Runs the event loop (idle passes included) for the given time.
-void RunFor(int milliseconds) {
+void runFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
         // Activation opens the game; building reports progress and processes events.
         const QDeadlineTimer deadline(20'000);
         while (!game.isEmpty() && !window.HasGame() && !deadline.hasExpired())
-            RunFor(50);
-        RunFor(300);
+            runFor(50);
+        runFor(300);
         written = window.grab().toImage().save(out, "PNG");
     }
     ProgramData = nullptr;
