@@ -521,7 +521,8 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         SetWindowCaption(QFileInfo(ProgramData->GetLastFile()).fileName());
         UpdateFiguresButton();
     } else {
-        ShowMessage(savedGamePath + QLatin1Char('\n') + error, DynamicText(kTextCannotRead));
+        ShowMessage(error.isEmpty() ? savedGamePath : savedGamePath + QLatin1Char('\n') + error,
+                    DynamicText(kTextCannotRead));
         DestroyBoard();
     }
 }
