@@ -4,6 +4,8 @@
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk_fixture.h"
+#include "net/t_my_bevel.h"
+#include "platform/window_message.h"
 
 TEST(Figures, MembersBelongToTheirFigureForItsLifeOnly) {
     LooseTiles loose(3);
@@ -107,4 +109,37 @@ TEST(PictoPairList, ActionsFollowTheSelection) {
     EXPECT_EQ(pairs.Count(), 2);
     selection.Assign({loose.tiles[0]});
     EXPECT_EQ(pairs.Create()->Id, 1);
+}
+
+// The desk's messages as its window hands them over: selecting and deselecting a figure, and a
+// click on the board's frame; a click on a net line and messages of others change nothing.
+TEST_F(BoardTest, TheDeskAnswersItsOwnMessagesThroughOneEntry) {
+    Build();
+    desk->PictoPairs->CreateWithId(4, {Tile(0, 0), Tile(1, 0)});
+    desk->TileSelection->Clear();
+    const struct {
+        int message;
+        qint64 wParam;
+        qint64 lParam;
+        bool selectedBefore;
+        int selectedAfter;
+        bool answersWithThePair;
+    } cases[] = {
+        {WM_SELECT_FIGURE, 0, 4, false, 2, true},
+        {WM_SELECT_FIGURE, 0, 9, false, 0, false},
+        {WM_DESELECT_FIGURE, 0, 4, true, 0, true},
+        {WM_DESELECT_FIGURE, 0, 0, true, 0, false},
+        {WM_NET_LINE_CLICK, TMyBevel::BoardFrame, 0, true, 0, false},
+        {WM_NET_LINE_CLICK, TMyBevel::NetLine, 0, true, 2, false},
+        {WM_PROGRESS, 0, 4, true, 2, false},
+    };
+    for (const auto& c : cases) {
+        desk->TileSelection->Clear();
+        if (c.selectedBefore)
+            desk->SelectFigure(4);
+        PictoPair* answer = desk->HandleMessage(c.message, c.wParam, c.lParam);
+        EXPECT_EQ(desk->TileSelection->Count(), c.selectedAfter) << c.message << ' ' << c.lParam;
+        EXPECT_EQ(answer, c.answersWithThePair ? desk->PictoPairs->Find(4) : nullptr)
+            << c.message << ' ' << c.lParam;
+    }
 }
