@@ -1,6 +1,7 @@
 #include "desk/t_my_bit_btn.h"
 
 #include "desk/board_input.h"
+#include "desk/game_desk.h"
 #include "desk/t_game_cell.h"
 
 #include <QMouseEvent>
@@ -62,7 +63,15 @@ QPoint ScreenPoint(const QMouseEvent* event) {
 
 } // namespace
 
+bool TMyBitBtn::IsPreviewTile() const {
+    return Desk != nullptr && Desk->PreviewTile == this;
+}
+
 void TMyBitBtn::mousePressEvent(QMouseEvent* event) {
+    if (IsPreviewTile()) {
+        Desk->PreviewTileDown(event->button(), event->modifiers());
+        return;
+    }
     if (Input == nullptr)
         return QWidget::mousePressEvent(event);
     Input->MouseDown(this, event->button(), event->modifiers(), event->position().toPoint(),
@@ -80,4 +89,10 @@ void TMyBitBtn::mouseReleaseEvent(QMouseEvent* event) {
         return QWidget::mouseReleaseEvent(event);
     Input->MouseUp(this, event->button(), event->modifiers(), event->position().toPoint(),
                    ScreenPoint(event));
+}
+
+void TMyBitBtn::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (IsPreviewTile() && isVisible())
+        Desk->EndPreview();
 }
