@@ -110,6 +110,7 @@ void TZelMainForm::CreateComponents() {
     CreateEditorPage();
     CreatePanelsAndTimers();
     CreateMenus();
+    CreateFigureParts();
     CreateEditorTools();
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
