@@ -1,9 +1,11 @@
 // The game board at its largest, 26 x 26 tiles (676 controls), in an offscreen window of
 // 1280 x 1024: building and laying out, re-laying after a resize, shifting the pane, one drag
-// step of a tile and of a 100-tile group (repaint included), saving and loading the game.
+// step of a tile, of a 100-tile group and of a 100-tile figure (repaint included), making a
+// figure of 100 tiles and selecting it by its pictogram, saving and loading the game.
 #include "app/net_param.h"
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
+#include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
 #include "files/extractor.h"
@@ -150,6 +152,63 @@ void BM_DragStepGroupOf100(benchmark::State& state) {
     dragSteps(state, desk, desk.CellAt(13, 13)->Occupant);
 }
 BENCHMARK(BM_DragStepGroupOf100)->Unit(benchmark::kMicrosecond);
+
+// The 10 x 10 tiles in the middle of the board.
+Selection::TileList MiddleHundred(const GameDesk& desk) {
+    Selection::TileList tiles;
+    for (int column = 8; column < 18; ++column)
+        for (int row = 8; row < 18; ++row)
+            tiles.push_back(desk.CellAt(column, row)->Occupant);
+    return tiles;
+}
+
+void BM_MakeFigureOf100(benchmark::State& state) {
+    GameDesk& desk = theBoard().Built();
+    const Selection::TileList tiles = MiddleHundred(desk);
+    for (auto _ : state) {
+        desk.TileSelection->Assign(tiles);
+        PictoPair* pair = desk.PictoPairs->Create();
+        if (pair == nullptr)
+            state.SkipWithError("no figure made");
+        state.PauseTiming();
+        desk.PictoPairs->Remove(pair->Id);
+        state.ResumeTiming();
+    }
+    desk.TileSelection->Clear();
+    desk.TileSelection->Recompute();
+}
+BENCHMARK(BM_MakeFigureOf100)->Unit(benchmark::kMicrosecond);
+
+// What pointing at a pictogram does: everything deselected, the figure selected, its
+// pictogram highlighted and scrolled to, the tiles repainted.
+void BM_SelectFigureOf100ByPictogram(benchmark::State& state) {
+    Board& board = theBoard();
+    GameDesk& desk = board.Built();
+    desk.TileSelection->Assign(MiddleHundred(desk));
+    PictoPair* pair = desk.PictoPairs->Create();
+    PictoPanel& strip = *desk.PictoPairs->Panel;
+    for (auto _ : state) {
+        if (desk.DeselectFigure(0) == nullptr)
+            strip.UnhighlightAll();
+        PictoPair* selected = desk.SelectFigure(pair->Id);
+        strip.Highlight(selected->Pictogram, true);
+        strip.ScrollTo(board.panel, pair->Id);
+        QCoreApplication::processEvents();
+    }
+    desk.DeselectFigure(0);
+    desk.PictoPairs->Remove(pair->Id);
+}
+BENCHMARK(BM_SelectFigureOf100ByPictogram)->Unit(benchmark::kMicrosecond);
+
+void BM_DragStepFigureOf100(benchmark::State& state) {
+    GameDesk& desk = theBoard().Built();
+    desk.TileSelection->Assign(MiddleHundred(desk));
+    PictoPair* pair = desk.PictoPairs->Create();
+    desk.TileSelection->MarkAll(true);
+    dragSteps(state, desk, desk.CellAt(13, 13)->Occupant);
+    desk.PictoPairs->Remove(pair->Id);
+}
+BENCHMARK(BM_DragStepFigureOf100)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveGame(benchmark::State& state) {
     Board& board = theBoard();

@@ -53,7 +53,7 @@ GameDesk::GameDesk(NetPARAM& params, QWidget* panel)
     Net = std::make_unique<NetCells>(panel, FrameBevels[0].data(), params);
     Dock = std::make_unique<DockZone>(Columns, Rows, FrameBevels[1].data());
     TileSelection = std::make_unique<Selection>();
-    PictoPairs = std::make_unique<PictoPairList>(*TileSelection);
+    PictoPairs = std::make_unique<PictoPairList>(*TileSelection, BoardPanel.data());
     // A grid no board can have makes no cells; BuildTiles then refuses the package.
     if (validGridSize(Columns, Rows))
         CreateCells();
@@ -70,6 +70,7 @@ GameDesk::~GameDesk() {
             PictoPairs->Figures->At(i)->Tiles.clear();
     PictoPairs.reset();
     RestorePointer();
+    ShowPointer();
     DestroyContent();
     TileSelection.reset();
     Dock.reset();
@@ -259,7 +260,7 @@ bool GameDesk::SwapTiles(TMyBitBtn* occupant, TMyBitBtn* moved) {
 }
 
 void GameDesk::ReplacePictograms() {
-    PictoPairs = std::make_unique<PictoPairList>(*TileSelection);
+    PictoPairs = std::make_unique<PictoPairList>(*TileSelection, BoardPanel.data());
 }
 
 bool GameDesk::IsComplete() const {

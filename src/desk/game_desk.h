@@ -94,6 +94,9 @@ public:
     // The pointer shape while a drag foretells its drop; RestorePointer goes back to normal.
     void SetPointer(Qt::CursorShape shape);
     void RestorePointer();
+    // No pointer while a preview shows; ShowPointer brings it back.
+    void HidePointer();
+    void ShowPointer();
     BoardInput* Input() const { return input_.get(); }
 
     // --- laying out (game_desk_layout.cpp)
@@ -132,6 +135,25 @@ public:
     // the tests: WM_SELECT_FIGURE, WM_DESELECT_FIGURE, and WM_NET_LINE_CLICK from the board's
     // frame or the bare panel, which clears the selection. Other messages are not the desk's.
     PictoPair* HandleMessage(int message, qint64 wParam, qint64 lParam);
+
+    // --- the wheel preview (game_desk_preview.cpp)
+    // A wheel notch at the point of the board panel: over a board cell it shows another tile
+    // in that cell (or steps to the next one); elsewhere nothing happens.
+    void WheelOverBoard(QPoint point, int delta);
+    // The board cell whose rectangle holds the point, shifted by the offset.
+    TGameCell* CellUnderPoint(QPoint point, QPoint offset = QPoint()) const;
+    // The preview tile stands in an empty cell (the cell is not told) and shows.
+    void PlacePreviewInEmptyCell(TGameCell* cell);
+    // Starts a preview over the target, or shows the next (delta > 0) or previous candidate:
+    // a tile of no figure other than the target.
+    void Preview(TMyBitBtn* target, int delta);
+    // The pointer left the preview tile: everything is as before the preview.
+    void EndPreview();
+    // The tile shown takes the covered cell and the covered tile the shown tile's old cell.
+    void CommitPreview();
+    // A press on the preview tile: a left press commits the preview; then as on any tile.
+    void PreviewTileDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    bool PointerHidden() const { return pointerHidden_; }
 
     // --- saved games (game_desk_saved_game.cpp; the head section is PreSets)
     // Writes the whole saved game, replacing the file only once it is complete and on the disk;
@@ -194,4 +216,5 @@ private:
     std::unique_ptr<BoardInput> input_;
     QHash<QString, TMyBitBtn*> tilesByName_; // case-folded name -> tile
     bool pointerSet_ = false;
+    bool pointerHidden_ = false; // while a preview shows
 };

@@ -1,16 +1,17 @@
 #include "desk/picto_pair_list.h"
 
 #include "desk/one_figure.h"
+#include "pictogram/one_pictogram.h"
 
 #include <algorithm>
 
-PictoPairList::PictoPairList(Selection& selection)
+PictoPairList::PictoPairList(Selection& selection, QWidget* boardPanel)
     : Figures(std::make_unique<FiguresList>(selection)),
-      Numbering(std::make_unique<PictoNumbering>()), selection_(selection) {}
+      Panel(std::make_unique<PictoPanel>(boardPanel)), selection_(selection) {}
 
 PictoPairList::~PictoPairList() {
     Pairs.clear();
-    Numbering.reset();
+    Panel.reset();
     Figures.reset();
 }
 
@@ -32,10 +33,10 @@ bool PictoPairList::CanChange() const {
     return selection_.Count() > 0 && selection_.ExceedsFigure;
 }
 
-PictoPair* PictoPairList::Pair(int number) {
+PictoPair* PictoPairList::Pair(OnePictogram* pictogram) {
     OneFigure* figure = Figures->Add();
-    figure->Id = number;
-    Pairs.push_back(std::make_unique<PictoPair>(PictoPair{number, figure}));
+    figure->Id = pictogram->Id;
+    Pairs.push_back(std::make_unique<PictoPair>(PictoPair{pictogram->Id, figure, pictogram}));
     return Pairs.back().get();
 }
 
@@ -43,7 +44,7 @@ PictoPair* PictoPairList::Create() {
     if (!CanCreate())
         return nullptr;
     try {
-        return Pair(Numbering->Take(-1));
+        return Pair(Panel->AddPictogram(-1));
     } catch (const PictogramIdError&) {
         return nullptr;
     }
@@ -52,7 +53,7 @@ PictoPair* PictoPairList::Create() {
 bool PictoPairList::CreateWithId(int number, const Selection::TileList& tiles) {
     selection_.Assign(tiles);
     try {
-        Pair(Numbering->Take(number));
+        Pair(Panel->AddPictogram(number));
     } catch (const PictogramIdError&) {
         return false;
     }
@@ -63,7 +64,7 @@ void PictoPairList::Remove(int number) {
     PictoPair* pair = Find(number);
     if (pair == nullptr)
         return;
-    Numbering->Release(pair->Id);
+    Panel->RemovePictogram(pair->Pictogram);
     Figures->Remove(pair->Figure);
     Pairs.erase(std::find_if(Pairs.begin(), Pairs.end(),
                              [pair](const auto& owned) { return owned.get() == pair; }));

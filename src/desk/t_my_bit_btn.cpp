@@ -1,6 +1,7 @@
 #include "desk/t_my_bit_btn.h"
 
 #include "desk/board_input.h"
+#include "desk/game_desk.h"
 #include "desk/t_game_cell.h"
 
 #include <QMouseEvent>
@@ -54,7 +55,15 @@ void TMyBitBtn::paintEvent(QPaintEvent*) {
     }
 }
 
+bool TMyBitBtn::IsPreviewTile() const {
+    return Desk != nullptr && Desk->PreviewTile == this;
+}
+
 void TMyBitBtn::mousePressEvent(QMouseEvent* event) {
+    if (IsPreviewTile()) {
+        Desk->PreviewTileDown(event->button(), event->modifiers());
+        return;
+    }
     if (Input == nullptr)
         return QWidget::mousePressEvent(event);
     Input->Route(this, event);
@@ -70,4 +79,10 @@ void TMyBitBtn::mouseReleaseEvent(QMouseEvent* event) {
     if (Input == nullptr)
         return QWidget::mouseReleaseEvent(event);
     Input->Route(this, event);
+}
+
+void TMyBitBtn::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (IsPreviewTile() && isVisible())
+        Desk->EndPreview();
 }

@@ -37,10 +37,20 @@ public:
     TGameCell* Cell = nullptr;
     // Where presses, moves and releases on the tile go; none for the preview tile.
     BoardInput* Input = nullptr;
+    // The wheel preview: on the preview tile the tile it covers, the tile whose picture it
+    // shows and the index into the board's tiles of that tile; on a covered tile the index at
+    // which its preview started.
+    TMyBitBtn* PreviewCovered = nullptr;
+    TMyBitBtn* PreviewShown = nullptr;
+    int Tag = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool IsPreviewTile() const;
 };

@@ -14,6 +14,8 @@
 #include "platform/window_message.h"
 #include "ui/application_events.h"
 #include "ui/mosaic_editor.h"
+#include "ui/figure_actions.h"
+#include "ui/side_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,8 +90,11 @@ TZelMainForm::TZelMainForm(QWidget* parent)
 TZelMainForm::~TZelMainForm() {
     qApp->removeEventFilter(this);
     try {
+        figures_->ReleasePictograms();
+        delete settingsPanel_;
         editor_.reset();
         DestroyBoard();
+        delete figuresPanel_;
         extractor_.reset();
     } catch (...) {
         // Nothing is left to tell at this point.
@@ -137,9 +142,11 @@ void TZelMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TZelMainForm::FormResize() {
+    PlaceSidePanels();
     if (tag_ == 1) {
         Panel1->setVisible(true);
         editor_->Panel()->setVisible(true);
+        settingsPanel_->Tab->setVisible(true);
         UpdateFiguresButton();
         tag_ = 0;
     }
@@ -165,6 +172,7 @@ void TZelMainForm::FormActivate() {
     if (activated_ || ProgramData == nullptr)
         return;
     activated_ = true;
+    HostSidePanels();
     ApplySettingsToActions();
     SwitchPage(kGamePage);
     setWindowTitle(ProgramData->AppTitle);
@@ -229,7 +237,7 @@ void TZelMainForm::SwitchPage(int page) {
             A_ShowMovePane->setChecked(false);
             A_ShowMovePaneExecute();
         }
-        UpdateFiguresButton(true);
+        figures_->EditorShown();
         ProcessPendingMessages();
     }
 }
@@ -259,6 +267,7 @@ void TZelMainForm::ApplicationEvents1Idle() {
         // first idle pass of the shown window does its work then.
         FormActivate();
         ShowToolbars(true);
+        ResetSidePanelTabs();
         update();
         ProcessPendingMessages();
         idleState_ = kIdleSteady;
@@ -303,6 +312,7 @@ void TZelMainForm::UpdateActions() {
     A_ContinueLastGameUpdate();
     editor_->A_CellsShapeUpdate();
     editor_->A_MozCompressLevelUpdate();
+    figures_->A_CreateFigureUpdate();
 }
 
 // --- layout
@@ -337,20 +347,6 @@ void TZelMainForm::LayoutControls() {
         setGeometryIfChanged(picture,
                              QRect(QPoint(room.width() / 2, room.height() / 2), picture->size()));
     }
-}
-
-bool TZelMainForm::UpdateFiguresButton(bool forceHide) {
-    auto* figuresTab = findChild<QWidget*>(QStringLiteral("B_Figures"));
-    if (!forceHide && HasGame() && board_->PictoPairs->Count() > 0) {
-        if (figuresTab != nullptr)
-            figuresTab->setVisible(true);
-        if (P_Top->width() != 420)
-            P_Top->resize(420, P_Top->height());
-        return true;
-    }
-    if (figuresTab != nullptr)
-        figuresTab->setVisible(false);
-    return false;
 }
 
 // --- keys
@@ -404,6 +400,15 @@ bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
         const auto* widget = static_cast<QWidget*>(watched);
         return widget->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event));
     }
+    case QEvent::Wheel:
+        // The board panel and the tiles, frames and toolbars on it: the notch is used up here,
+        // so that it is not handled again on its way to the panel.
+        if (watched == Panel1 ||
+            (watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == Panel1)) {
+            FormMouseWheel(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
@@ -433,9 +438,10 @@ bool TZelMainForm::event(QEvent* event) {
         WMNetLineClick(message->wParam(), message->lParam());
         break;
     case WM_SELECT_FIGURE:
+        figures_->SelectFigure(static_cast<int>(message->lParam()));
+        break;
     case WM_DESELECT_FIGURE:
-        if (board_ != nullptr)
-            board_->HandleMessage(message->message(), message->wParam(), message->lParam());
+        figures_->DeselectFigure(static_cast<int>(message->lParam()));
         break;
     case WM_FIGURES_PANEL_OPENED:
         UpdateFiguresButton();
@@ -456,8 +462,7 @@ void TZelMainForm::WMFigureMenu(qint64 point) {
     // Screen coordinates, 16 bits each; the signed halves keep screens left of or above the
     // primary one.
     menuPoint_ = QPoint(static_cast<qint16>(point & 0xFFFF), static_cast<qint16>(point >> 16));
-    if (!PopupMenu3->actions().isEmpty())
-        PopupMenu3->popup(menuPoint_);
+    figures_->ShowMenu(menuPoint_);
 }
 
 void TZelMainForm::WMNetLineClick(qint64 kind, qint64 button) {

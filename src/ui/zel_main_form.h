@@ -13,6 +13,7 @@
 
 class ApplicationEvents;
 class Extractor;
+class FigureActions;
 class GameDesk;
 class IniFile;
 class MosaicEditor;
@@ -27,6 +28,9 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QWheelEvent;
+class TAnySidePanel;
+class TFlashingAnySidePanel;
 class TImage;
 class WindowClassServer;
 
@@ -38,7 +42,8 @@ class WindowClassServer;
 // The code is split by concern: zel_main_form.cpp (creation, events, idle, keys, layout,
 // dispatch, closing), zel_main_form_components.cpp (the components), zel_main_form_game_files.cpp
 // (opening and saving games), zel_main_form_board.cpp (the board's mouse, pane moves,
-// completion and celebration); the editor page is an object of its own, MosaicEditor.
+// completion and celebration), zel_main_form_figures.cpp (the drawers, the figure actions and
+// the wheel preview); the editor page is an object of its own, MosaicEditor.
 class TZelMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -212,6 +217,15 @@ private:
     void StopCelebration();
     void DestroyBoard();
 
+    // --- drawers, figures and the wheel preview (zel_main_form_figures.cpp)
+    void CreateFigureParts();
+    // After a resize and an opened game: both drawers closed at their rest places.
+    void PlaceSidePanels();
+    void HostSidePanels();
+    // The first idle pass: the tabs at their rest size.
+    void ResetSidePanelTabs();
+    void FormMouseWheel(const QWheelEvent* wheel);
+
     // Components, named as the window's form names them.
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -260,6 +274,9 @@ private:
     std::unique_ptr<Extractor> extractor_;
     std::unique_ptr<GameDesk> board_;
     std::unique_ptr<MosaicEditor> editor_;
+    TAnySidePanel* settingsPanel_ = nullptr;
+    TFlashingAnySidePanel* figuresPanel_ = nullptr;
+    FigureActions* figures_ = nullptr;
     WindowClassServer* windowClassServer_ = nullptr;
 
     int tag_ = 1; // 1 until the first resize has done its one-time work

@@ -50,6 +50,7 @@ void TZelMainForm::CreateComponents() {
     editor_ = std::make_unique<MosaicEditor>(*this, PageControl1, A_CellsShape, A_MozCompressLevel);
     CreatePanelsAndTimers();
     CreateMenus();
+    CreateFigureParts();
     editor_->CreateEditorTools();
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),

@@ -17,6 +17,7 @@
 #include "platform/standard_folders.h"
 #include "platform/window_message.h"
 #include "resources/builtin_texts.h"
+#include "ui/figure_actions.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -315,12 +316,8 @@ void TZelMainForm::ToolButton1Click() {
 void TZelMainForm::A_ResetGameExecute() {
     if (!HasGame() || !BeginBusy())
         return;
-    const bool hadFigures = board_->PictoPairs->Count() > 0;
+    figures_->ResetFigures();
     board_->ResetGame();
-    if (hadFigures) {
-        UpdateFiguresButton();
-        ProcessPendingMessages();
-    }
     EndBusy();
 }
 
@@ -360,6 +357,7 @@ void TZelMainForm::OpenGame(const QString& savedGamePath) {
     ProcessPendingMessages();
     ShowToolbars(true);
     P_Bottom->setVisible(true);
+    PlaceSidePanels();
     // The package's tile format served only for decoding; the export setting is the user's.
     ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
     // Without a board the start picture and the bare title come back, whatever step failed.

@@ -1,6 +1,6 @@
 #include "desk/figures_list.h"
 #include "desk/one_figure.h"
-#include "desk/picto_numbering.h"
+#include "pictogram/picto_numbering.h"
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk_fixture.h"

@@ -4,6 +4,7 @@
 #include "desk/selection.h"
 #include "desk_fixture.h"
 #include "files/extractor.h"
+#include "pictogram/one_pictogram.h"
 #include "platform/ini_file.h"
 #include "support/file_bytes.h"
 
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -227,3 +229,37 @@ TEST_F(SavedGame, SurvivesTheProgramKilledWhileSaving) {
     }
 }
 #endif
+
+TEST_F(SavedGame, ALargeGameKeepsFortyFiguresWithTheirMembersAndNumbers) {
+    Build(26, 26, 20, 15, QSize(1200, 900), true);
+    // Forty figures of different sizes, numbered 1 to 40: 5 + (i mod 7) tiles
+    // each, taken in the board's order.
+    std::map<int, std::set<QString>> figures;
+    size_t next = 0;
+    for (int i = 0; i < 40; ++i) {
+        Selection::TileList tiles;
+        for (int k = 0; k < 5 + i % 7; ++k)
+            tiles.push_back(desk->Tiles[next++]);
+        desk->TileSelection->Assign(tiles);
+        PictoPair* pair = desk->PictoPairs->Create();
+        ASSERT_NE(pair, nullptr);
+        for (const TMyBitBtn* tile : tiles)
+            figures[pair->Id].insert(tile->objectName());
+    }
+    desk->TileSelection->Clear();
+    ASSERT_TRUE(desk->SaveGame(game(), dir.filePath("mosaic.mzt")));
+    const Arrangement saved = arrangementOf(*desk);
+
+    Reopen();
+    ASSERT_TRUE(Load(game()));
+    EXPECT_EQ(arrangementOf(*desk), saved);
+    ASSERT_EQ(desk->PictoPairs->Count(), 40);
+    std::map<int, std::set<QString>> loaded;
+    for (const auto& pair : desk->PictoPairs->Pairs) {
+        EXPECT_EQ(pair->Figure->Id, pair->Id);
+        EXPECT_EQ(pair->Pictogram->Id, pair->Id);
+        for (const TMyBitBtn* tile : pair->Figure->Tiles)
+            loaded[pair->Id].insert(tile->objectName());
+    }
+    EXPECT_EQ(loaded, figures);
+}

@@ -1,7 +1,9 @@
 // Renders the main window to a PNG file, with a game open when a mosaic or saved game is named:
 //   QT_QPA_PLATFORM=offscreen zellora_window_shot OUT.png [GAME.mzt|GAME.smg] [WIDTHxHEIGHT]
+//                                                [figures]
 // The window is the real one; its settings are the defaults of a new user, the size is the
-// window's own unless given. Exit code 0 when the picture was written, 1 otherwise.
+// window's own unless given. With "figures" the figures drawer of a saved game with figures is
+// opened by a press on its tab. Exit code 0 when the picture was written, 1 otherwise.
 #include "app/command_line.h"
 #include "app/program_data.h"
 #include "desk/game_desk.h"
@@ -13,6 +15,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
@@ -39,9 +42,12 @@ int main(int argc, char** argv) {
     const QString out = arguments.at(1);
     QString game;
     QSize size;
+    bool openFigures = false;
     for (const QString& argument : arguments.mid(2)) {
         const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(argument);
-        if (match.hasMatch())
+        if (argument == QLatin1String("figures"))
+            openFigures = true;
+        else if (match.hasMatch())
             size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         else
             game = argument;
@@ -64,6 +70,11 @@ int main(int argc, char** argv) {
         while (!game.isEmpty() && !window.HasGame() && !deadline.hasExpired())
             runFor(50);
         runFor(300);
+        auto* tab = window.findChild<QPushButton*>(QStringLiteral("B_Figures"));
+        if (openFigures && tab != nullptr && tab->isVisible()) {
+            tab->click();
+            runFor(500);
+        }
         written = window.grab().toImage().save(out, "PNG");
     }
     ProgramData = nullptr;

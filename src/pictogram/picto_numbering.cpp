@@ -1,4 +1,4 @@
-#include "desk/picto_numbering.h"
+#include "pictogram/picto_numbering.h"
 
 #include <algorithm>
 
