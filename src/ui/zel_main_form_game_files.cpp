@@ -146,6 +146,10 @@ void TZelMainForm::A_SaveGameUpdate() {
             A_SaveGame->setEnabled(false);
         else if (IsExistingSavedGame(ProgramData->GetLastFile()))
             A_SaveGame->setEnabled(true);
+    } else {
+        // Without a game there is nothing to save: a save would write nothing and say nothing.
+        A_SaveGameAs->setEnabled(false);
+        A_SaveGame->setEnabled(false);
     }
     LayoutControls();
 }

@@ -356,6 +356,25 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
     }
 }
 
+// After an opening that failed there is no game: saving is not offered, since it would write
+// nothing and say nothing.
+TEST_F(GameFiles, NoSaveIsOfferedWithoutAGame) {
+    OpenWindow();
+    NewGame(WritePackage(QStringLiteral("good.mzt")));
+    ASSERT_TRUE(window->HasGame());
+    Drag(TileIn(0, 0), QPoint(95, 0));
+    ASSERT_TRUE(RunUntil([&] { return Action(QStringLiteral("A_SaveGameAs"))->isEnabled(); }));
+    PackageSpec noFirstTile;
+    noFirstTile.withoutTiles = {{0, 0}};
+    dialogs.answers << Dialogs::No; // the changed game is given up
+    NewGame(WritePackage(QStringLiteral("bad.mzt"), noFirstTile));
+    ASSERT_FALSE(window->HasGame());
+    EXPECT_TRUE(RunUntil([&] {
+        return !Action(QStringLiteral("A_SaveGameAs"))->isEnabled() &&
+               !Action(QStringLiteral("A_SaveGame"))->isEnabled();
+    }));
+}
+
 // Other programs write tiles into a folder of the archive, with either separator, in the
 // entries and in NamePattern alike.
 TEST_F(GameFiles, APackageWhoseTilesLieInAFolderOpens) {
