@@ -13,6 +13,7 @@
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
 #include "ui/application_events.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,6 +109,7 @@ QSize TZelMainForm::ScreenSize() const {
 
 void TZelMainForm::OverrideScreenSize(const QSize& size) {
     screenSizeOverride = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+    OverrideAvailableArea(QRect(QPoint(0, 0), size));
 }
 
 void TZelMainForm::ProcessPendingMessages() {

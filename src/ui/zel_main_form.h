@@ -62,7 +62,8 @@ public:
 
     // The size of the screen the window is on; the mosaic and picture size checks use it.
     QSize ScreenSize() const;
-    // Makes ScreenSize() answer `size` in every window (an empty size restores the real one).
+    // Makes ScreenSize() answer `size` in every window, and the screen's available area be that
+    // size at (0, 0) (an empty size restores the real ones).
     static void OverrideScreenSize(const QSize& size);
 
     // --- games (zel_main_form_game_files.cpp)

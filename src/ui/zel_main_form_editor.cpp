@@ -11,6 +11,7 @@
 #include "net/t_my_bevel.h"
 #include "platform/standard_folders.h"
 #include "resources/zellora_pictures.h"
+#include "ui/screen_fit.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -158,7 +159,7 @@ void TZelMainForm::A_OpenImgFileExecute() {
         Dialogs::Current().MessageBox(DynamicText(16), DynamicText(17), Dialogs::Buttons::Ok,
                                       Dialogs::Icon::Warning);
         DiscardPicture();
-        resize(rememberedSize_);
+        PlaceWindowWithin(this, QRect(pos(), rememberedSize_), AvailableArea(this));
         return;
     }
 
@@ -170,11 +171,10 @@ void TZelMainForm::A_OpenImgFileExecute() {
         grown.rwidth() += 2 * -dw;
     if (dh <= 0)
         grown.rheight() += 2 * -dh + sToolBar2->sizeHint().height();
-    if (grown != size()) {
-        // Never beyond the screen: the picture fits in it already.
-        const QSize frame = frameGeometry().size() - size();
-        resize(grown.boundedTo(screen - frame));
-    }
+    // Never beyond the screen's available area, moved back into it where it grew out: the
+    // picture fits in the screen already.
+    if (grown != size())
+        PlaceWindowWithin(this, QRect(pos(), grown), AvailableArea(this));
     Splash_Img2->move((Panel2->width() - picture.width()) / 2,
                       (Panel2->height() - picture.height()) / 2);
     Splash_Img2->setTransparent(false);

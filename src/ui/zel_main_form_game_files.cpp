@@ -16,6 +16,7 @@
 #include "platform/standard_folders.h"
 #include "platform/window_message.h"
 #include "resources/builtin_texts.h"
+#include "ui/screen_fit.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -32,8 +33,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kLargestWindowSide = 8192;
 
 // The hourglass pointer for the life of the object.
 class WaitCursor {
@@ -490,12 +489,13 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         MakeWindowNormal();
         PageControl1->setVisible(false);
         // A place on a screen that is not there any more (a second monitor) would put the
-        // window out of reach: it then stays where it is.
-        if (QGuiApplication::screenAt(savedGeometry->center()) != nullptr)
-            move(savedGeometry->topLeft());
-        // No screen is larger than 8K: a larger size comes from a damaged file and would
-        // take gigabytes for the window's picture.
-        resize(savedGeometry->size().boundedTo(QSize(kLargestWindowSide, kLargestWindowSide)));
+        // window out of reach: it then stays where it is. A size larger than the screen (saved
+        // on a larger one, or a damaged file) is cut to what the screen shows.
+        const QRect area = AvailableArea(this, savedGeometry->center());
+        const bool onScreen = area.contains(savedGeometry->center());
+        PlaceWindowWithin(this,
+                          QRect(onScreen ? savedGeometry->topLeft() : pos(), savedGeometry->size()),
+                          area);
         PageControl1->setVisible(true);
         board_->TilesHidden = true;
     }
@@ -529,21 +529,21 @@ bool TZelMainForm::FitWindowToMosaic(QSize cell) {
     const qint64 w = qint64(cell.width()) * net.X_Size;
     const qint64 h = qint64(cell.height()) * net.Y_Size;
     MakeWindowNormal();
-    const QSize outer = frameGeometry().size();
-    if (outer.width() - 30 >= w && outer.height() - 30 >= h)
-        return true;
-    const QSize screen = ScreenSize();
-    if (w + 30 < screen.width() && h + 30 < screen.height()) {
-        // The mosaic's size plus 30 is the outer size; the frame is the desktop's.
-        resize(QSize(int(w) + 30, int(h) + 30) - (outer - size()));
-        return true;
+    const QRect area = AvailableArea(this);
+    const QSize page = PageControl1->currentWidget()->size();
+    // The frame and the page tabs round the board panel.
+    const QSize chrome = frameGeometry().size() - page;
+    std::optional<QSize> panel;
+    if (w <= area.width() && h <= area.height())
+        panel = MosaicPanelSize({QSize(int(w), int(h)), cell, sToolBar1->sizeHint().height() + 1},
+                                page, area.size() - chrome);
+    if (!panel) {
+        ShowMessage(DynamicText(12), DynamicText(13));
+        return false;
     }
-    if (screen.width() - 30 >= w && screen.height() - 30 >= h) {
-        setWindowState(Qt::WindowMaximized);
-        return true;
-    }
-    ShowMessage(DynamicText(12), DynamicText(13));
-    return false;
+    if (*panel != page)
+        PlaceWindowWithin(this, QRect(pos(), size() + *panel - page), area);
+    return true;
 }
 
 void TZelMainForm::MakeWindowNormal() {
