@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +18,7 @@
 class BoardInput;
 class DockZone;
 class Extractor;
+class IniFile;
 class NetCells;
 struct PictoPair;
 class PictoPairList;
@@ -129,6 +131,10 @@ public:
     // false, with the old file kept and the reason in `failure` when it is the file's, otherwise.
     bool SaveGame(const QString& filePath, const QString& packagePath,
                   FileFailure* failure = nullptr);
+    // Puts the saved game into `ini` without writing it anywhere and without a progress bar;
+    // `tileWritten` runs after each board tile. False when a value could not be stored.
+    bool WriteSavedGame(IniFile& ini, const QString& packagePath,
+                        const std::function<void()>& tileWritten = {}) const;
     // Puts the tiles where the saved game says and rebuilds its figures. False when the file
     // cannot be read or names a tile or cell the board does not have.
     bool LoadGame(const QString& filePath);

@@ -110,9 +110,17 @@ bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, Fil
         return false;
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
     progress.DisablePanel();
-
-    const QWidget* window = BoardPanel->window();
     IniFile ini;
+    const bool written = WriteSavedGame(ini, packagePath, [&] { progress.Step(); });
+    Pump();
+    return written && ini.Save(filePath, failure);
+}
+
+bool GameDesk::WriteSavedGame(IniFile& ini, const QString& packagePath,
+                              const std::function<void()>& tileWritten) const {
+    if (BoardPanel.isNull())
+        return false;
+    const QWidget* window = BoardPanel->window();
     bool written = ini.WriteString(kPreSets, QStringLiteral("Version"), QStringLiteral("2.2")) &&
                    ini.WriteString(kPreSets, QStringLiteral("SrcFile"), packagePath) &&
                    ini.WriteInteger(kPreSets, QStringLiteral("Left"), window->x()) &&
@@ -125,15 +133,15 @@ bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, Fil
             if (tile->Figure != nullptr)
                 value += QStringLiteral("_%1").arg(tile->Figure->Id);
             written = ini.WriteString(kMain, tile->objectName(), value) && written;
-            progress.Step();
+            if (tileWritten)
+                tileWritten();
         }
     }
     for (const auto& cell : Dock->Cells) {
         if (const TMyBitBtn* tile = cell->Occupant)
             written = ini.WriteString(kDock, tile->objectName(), CellText(cell.get())) && written;
     }
-    Pump();
-    return written && ini.Save(filePath, failure);
+    return written;
 }
 
 bool GameDesk::LoadGame(const QString& filePath) {

@@ -21,4 +21,6 @@ enum DynamicTextIndex : int {
     kTextNotRegularFile = 56,
     // %1: the settings file.
     kTextSettingsNotSaved = 57,
+    // The question at a start that finds the recovery copy of an unsaved game.
+    kTextRestoreUnsavedGame = 59,
 };

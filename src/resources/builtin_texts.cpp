@@ -64,6 +64,7 @@ QStringList BuiltinDynamicTexts() {
         "Это не обычный файл, а устройство, канал или сокет.",
         "Настройки не сохранены: файл «%1» не удалось записать.",
         "Плитка мозаики «%1» не годится:", // 58: kTextMosaicTileUnfit
+        "Восстановить игру, не сохранённую при прошлом завершении?", // 59
     };
     QStringList list;
     list.reserve(kDynamicTextCount);

@@ -9,4 +9,4 @@ QStringList BuiltinDynamicTexts();
 // Texts added after the original table, by name.
 constexpr int kTextMosaicTileUnfit = 58; // %1: the tile's entry name
 
-constexpr int kDynamicTextCount = 59;
+constexpr int kDynamicTextCount = 60;

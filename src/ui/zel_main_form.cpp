@@ -13,6 +13,7 @@
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
 #include "ui/application_events.h"
+#include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
 
 #include <QAction>
@@ -67,6 +68,7 @@ TZelMainForm::TZelMainForm(QWidget* parent)
         setWindowTitle(ProgramData->AppTitle);
     CreateComponents();
     extractor_ = std::make_unique<Extractor>(ProgramData);
+    CreateRecoveryCopy();
     ApplySettingsToActions();
     // 782 x 563 is the client area; the smallest window (790 x 589 with the classic frame of
     // 8 x 26 pixels) leaves the same client area, and Qt counts minimum sizes without the frame.
@@ -202,6 +204,17 @@ void TZelMainForm::closeEvent(QCloseEvent* event) {
     const bool closing = FormCloseQuery();
     closeQueryOpen_ = false;
     event->setAccepted(closing);
+    // The game was saved or given up by the player's answer.
+    if (closing)
+        recovery_->Remove();
+}
+
+void TZelMainForm::EndSession() {
+    if (ProgramData != nullptr)
+        ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
+    // A game half opened or half saved is no game to keep: the copy of before stays.
+    if (!busy_)
+        recovery_->KeepForNextStart();
 }
 
 bool TZelMainForm::FormCloseQuery() {
@@ -280,6 +293,7 @@ void TZelMainForm::ApplicationEvents1Idle() {
         break;
     }
     UpdateActions();
+    recovery_->Notice();
 }
 
 void TZelMainForm::SteadyIdleStep() {

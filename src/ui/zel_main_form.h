@@ -25,6 +25,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class RecoveryCopy;
 class TImage;
 class WindowClassServer;
 
@@ -65,6 +66,10 @@ public:
     // Makes ScreenSize() answer `size` in every window, and the screen's available area be that
     // size at (0, 0) (an empty size restores the real ones).
     static void OverrideScreenSize(const QSize& size);
+
+    // The program ends without asking (a termination signal): the export setting goes into the
+    // settings and a game with unsaved changes into its recovery copy.
+    void EndSession();
 
     // --- games (zel_main_form_game_files.cpp)
     // Opens the saved game, or with an empty path the package MosaicFileName in the
@@ -166,6 +171,10 @@ private:
 
     // --- games (zel_main_form_game_files.cpp)
     void StartUpLoading();
+    // The recovery copy of the open game (ui/recovery_copy.h), made by the constructor.
+    void CreateRecoveryCopy();
+    // Offers to restore the game a run that ended unasked left unsaved; true when it is open.
+    bool RestoreRecoveryCopy();
     // The save query, then the open dialog of the kind; a chosen file with the extension opens.
     void ChooseAndOpen(int dialogKind, const QString& extension);
     // Opens a package (".mzt") as a new game or a saved game (".smg"), any letter case.
@@ -299,6 +308,7 @@ private:
     std::unique_ptr<GameDesk> board_;
     std::unique_ptr<NetCells> editorNet_;
     WindowClassServer* windowClassServer_ = nullptr;
+    RecoveryCopy* recovery_ = nullptr;
 
     int tag_ = 1; // 1 until the first resize has done its one-time work
     int idleState_ = 2;

@@ -1,6 +1,7 @@
 // Opening mosaics and saved games, saving, resetting, the save query and the start-up loading.
 #include "app/command_line.h"
 #include "app/program_data.h"
+#include "app/recent_files_list.h"
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
@@ -16,6 +17,7 @@
 #include "platform/standard_folders.h"
 #include "platform/window_message.h"
 #include "resources/builtin_texts.h"
+#include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
 #include "ui/zel_main_form.h"
 
@@ -339,6 +341,9 @@ void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
 void TZelMainForm::OpenGame(const QString& savedGamePath) {
     if (ProgramData == nullptr || !BeginBusy())
         return;
+    // The game whose changes the copy keeps is given up for another.
+    if (savedGamePath != recovery_->Path())
+        recovery_->Remove();
     DestroyBoard();
     // A package that is refused leaves nothing of its own behind for the editor to write.
     const QString namePattern = ProgramData->NamePattern;
@@ -554,6 +559,8 @@ void TZelMainForm::MakeWindowNormal() {
 // --- start-up loading
 
 void TZelMainForm::StartUpLoading() {
+    if (RestoreRecoveryCopy())
+        return;
     const CommandLine& commandLine = CommandLine::Start();
     if (commandLine.GetRequest() != CommandLine::Request::None || ProgramData->FirstRun) {
         if (commandLine.GetRequest() == CommandLine::Request::RandomMosaic ||
@@ -571,6 +578,52 @@ void TZelMainForm::StartUpLoading() {
     } else if (ProgramData->AutoLoadLastGame && IsGameFile(ProgramData->GetLastFile())) {
         A_ContinueLastGameExecute(this);
     }
+}
+
+// --- the recovery copy
+
+void TZelMainForm::CreateRecoveryCopy() {
+    recovery_ = new RecoveryCopy(RecoveryCopy::DefaultPath(), [this] {
+        RecoveryCopy::Game game;
+        if (ProgramData == nullptr || busy_ || !HasGame())
+            return game;
+        game.board = board_.get();
+        game.package = SourcePackagePath();
+        if (const QString head = ProgramData->GetLastFile(); IsExistingSavedGame(head))
+            game.savedGame = head;
+        return game;
+    }, this);
+}
+
+bool TZelMainForm::RestoreRecoveryCopy() {
+    if (!recovery_->Exists())
+        return false;
+    const int answer =
+        Dialogs::Current().MessageBox(DynamicText(kTextRestoreUnsavedGame), ProgramData->AppTitle,
+                                      Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+    // Only the player's "No" gives the game up; a question left unanswered keeps it.
+    if (answer != Dialogs::Yes) {
+        if (answer == Dialogs::No)
+            recovery_->Remove();
+        return false;
+    }
+    const QString savedGame = RecoveryCopy::SavedGameOf(recovery_->Path());
+    // The copy is no game of the player's: it stays out of the recent list and the caption.
+    const RecentFilesList recent = *ProgramData->RecentFiles;
+    OpenGame(recovery_->Path());
+    *ProgramData->RecentFiles = recent;
+    if (!HasGame()) {
+        // Its mosaic is gone or it is damaged (the player has been told): it cannot come back.
+        recovery_->Remove();
+        return false;
+    }
+    const bool ofSavedGame = IsExistingSavedGame(savedGame);
+    const QString origin = ofSavedGame ? savedGame : QDir::fromNativeSeparators(SourcePackagePath());
+    ProgramData->SetLastFile(origin);
+    SetWindowCaption(ofSavedGame ? QFileInfo(origin).fileName()
+                                 : QFileInfo(origin).completeBaseName());
+    board_->Modified = true;
+    return true;
 }
 
 QString TZelMainForm::PickRandomMosaic() const {
