@@ -15,6 +15,7 @@
 #include "ui/zel_main_form.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +90,40 @@ QString exceptionText(const std::exception& error) {
            QLatin1Char('\n') + FileFailureText(store->Failure());
 }
 
+// Stands in for the dialogs once the program is ending with nobody to answer: messages go to
+// the error output and every question is cancelled. Installed until it is destroyed.
+class UnattendedDialogs final : public Dialogs {
+public:
+    UnattendedDialogs() : previous_(&Dialogs::Current()) {}
+    ~UnattendedDialogs() override {
+        if (&Dialogs::Current() == this)
+            Dialogs::Install(previous_);
+    }
+    UnattendedDialogs(const UnattendedDialogs&) = delete;
+    UnattendedDialogs& operator=(const UnattendedDialogs&) = delete;
+
+    int MessageBox(const QString& text, const QString& caption, Buttons buttons, Icon) override {
+        QTextStream(stderr) << caption << ": " << text << Qt::endl;
+        return buttons == Buttons::Ok ? Ok : Cancel;
+    }
+    QString OpenFileName(const FileRequest&) override { return {}; }
+    QString SaveFileName(const FileRequest&) override { return {}; }
+
+private:
+    Dialogs* previous_;
+};
+
+// Cancels the dialogs and message boxes that are open and closes open menus: their loops end
+// and the flows that opened them go on as after "Cancel".
+void cancelOpenDialogs() {
+    // Popups nest (a menu and its sub-menu); each close takes the innermost.
+    for (int open = 0; open < 16 && QApplication::activePopupWidget() != nullptr; ++open)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            dialog->reject();
+}
+
 template <typename Steps> void runShowingExceptions(Steps steps) {
     try {
         steps();
@@ -126,13 +161,20 @@ int RunFirstInstance(const QStringList& arguments) {
             // reaches the window through ProgramData->AppTitle.
             TerminationSignals termination;
             bool terminationRequested = false;
+            UnattendedDialogs unattended;
             QApplication::setWindowIcon(ApplicationIcon());
             mainForm = std::make_unique<TZelMainForm>();
-            // The end of the session closes the window as the user would; a request that
-            // comes before the message loop keeps the loop from starting.
+            // The end of the session (or a kill) gives no time for questions: the program ends
+            // at once, keeping a changed game as its recovery copy and saving the settings; a
+            // request that comes before the message loop keeps the loop from starting.
             QObject::connect(&termination, &TerminationSignals::Received, mainForm.get(), [&] {
+                if (terminationRequested)
+                    return;
                 terminationRequested = true;
-                mainForm->close();
+                Dialogs::Install(&unattended);
+                mainForm->EndSession();
+                cancelOpenDialogs();
+                QCoreApplication::exit(0);
             });
             // The main window fills its skin list and applies ProgramData->ActiveSkin here
             // once skins exist.

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -17,9 +18,9 @@
 class BoardInput;
 class DockZone;
 class Extractor;
+class IniFile;
 class NetCells;
 struct PictoPair;
-class IniFile;
 class PictoPairList;
 struct PreSets;
 class QWidget;
@@ -162,6 +163,12 @@ public:
     // The same with the place and size of the board panel's window.
     bool SaveGame(const QString& filePath, const QString& packagePath,
                   FileFailure* failure = nullptr);
+    // The head of a saved game for the package with the place and size of the board's window.
+    PreSets WindowHead(const QString& packagePath) const;
+    // Puts the saved game into `ini` without writing it anywhere and without a progress bar;
+    // `tileWritten` runs after each board tile. False when a value could not be stored.
+    bool WriteSavedGame(IniFile& ini, const PreSets& head,
+                        const std::function<void()>& tileWritten = {}) const;
     // Puts the tiles where the saved game says and rebuilds its figures. False when it names a
     // tile or cell the board does not have, with the reason for the player in `error`.
     bool LoadGame(const IniFile& game, QString* error = nullptr);

@@ -204,8 +204,9 @@ void GameDesk::TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModif
                                   (static_cast<quint32>(screen.x()) & 0xFFFFu);
             PostToWindow(WM_FIGURE_MENU, point, number);
         } else if (tile->Figure == nullptr && !tile->Docked && !Dock->Full) {
-            Dock->ParkTile(tile);
-            Modified = true;
+            // A full dock leaves the tile where it was: nothing changed.
+            if (Dock->ParkTile(tile))
+                Modified = true;
         }
         return;
     }

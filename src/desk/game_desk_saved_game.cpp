@@ -107,11 +107,15 @@ void forgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
 
 } // namespace
 
+PreSets GameDesk::WindowHead(const QString& packagePath) const {
+    const QWidget* window = BoardPanel->window();
+    return PreSets{packagePath, QRect(window->pos(), window->size())};
+}
+
 bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, FileFailure* failure) {
     if (BoardPanel.isNull())
         return false;
-    const QWidget* window = BoardPanel->window();
-    return SaveGame(filePath, PreSets{packagePath, QRect(window->pos(), window->size())}, failure);
+    return SaveGame(filePath, WindowHead(packagePath), failure);
 }
 
 bool GameDesk::SaveGame(const QString& filePath, const PreSets& head, FileFailure* failure) {
@@ -119,8 +123,16 @@ bool GameDesk::SaveGame(const QString& filePath, const PreSets& head, FileFailur
         return false;
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
     progress.DisablePanel();
-
     IniFile ini;
+    const bool written = WriteSavedGame(ini, head, [&] { progress.Step(); });
+    pump();
+    return written && ini.Save(filePath, failure);
+}
+
+bool GameDesk::WriteSavedGame(IniFile& ini, const PreSets& head,
+                              const std::function<void()>& tileWritten) const {
+    if (BoardPanel.isNull())
+        return false;
     bool written = head.Write(ini);
     for (const auto& cell : Cells) {
         if (const TMyBitBtn* tile = cell->Occupant) {
@@ -128,15 +140,15 @@ bool GameDesk::SaveGame(const QString& filePath, const PreSets& head, FileFailur
             if (tile->Figure != nullptr)
                 value += QStringLiteral("_%1").arg(tile->Figure->Id);
             written = ini.WriteString(kMain, tile->objectName(), value) && written;
-            progress.Step();
+            if (tileWritten)
+                tileWritten();
         }
     }
     for (const auto& cell : Dock->Cells) {
         if (const TMyBitBtn* tile = cell->Occupant)
             written = ini.WriteString(kDock, tile->objectName(), cellText(cell.get())) && written;
     }
-    pump();
-    return written && ini.Save(filePath, failure);
+    return written;
 }
 
 bool GameDesk::LoadGame(const QString& filePath) {

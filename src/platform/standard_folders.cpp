@@ -30,6 +30,14 @@ QString ShippedDataFolder() {
         QDir::cleanPath(ExecutableFolder() + QStringLiteral(ZELLORA_RELATIVE_DATA_DIR)));
 }
 
+QString StateFolder() {
+    // As the XDG base directories go, a relative path in the variable is ignored.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return WithTrailingSeparator(QDir(base).filePath(QStringLiteral("zellora")));
+}
+
 QString SessionObjectPath(const QString& name) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString folder =

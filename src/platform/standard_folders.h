@@ -19,6 +19,11 @@ QString ExecutableFolder();
 // relative to the executable so the build tree and an installation work alike.
 QString ShippedDataFolder();
 
+// The program's folder for state that outlives a run but is no setting (the recovery copy of an
+// unsaved game): "zellora" in $XDG_STATE_HOME, or in ~/.local/state without it, with a trailing
+// separator. It is not made here.
+QString StateFolder();
+
 // A path for a per-user, per-session object (instance lock, local socket) named `name`: in
 // $XDG_RUNTIME_DIR when the session has one, else in the temporary folder. The user's id is part
 // of the name, so users sharing a temporary folder never meet.

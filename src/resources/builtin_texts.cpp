@@ -82,6 +82,7 @@ QStringList BuiltinDynamicTexts() {
         "Да",
         "Нет",
         "Отмена", // 74: kTextButtonCancel
+        "Восстановить игру, не сохранённую при прошлом завершении?", // 75: kTextRestoreUnsavedGame
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

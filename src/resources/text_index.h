@@ -59,6 +59,8 @@ enum TextIndex : int {
     kTextButtonYes = 72,
     kTextButtonNo = 73,
     kTextButtonCancel = 74,
+    // The question at a start that finds the recovery copy of an unsaved game.
+    kTextRestoreUnsavedGame = 75,
 
     kDynamicTextCount
 };

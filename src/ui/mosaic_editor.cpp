@@ -14,6 +14,7 @@
 #include "platform/standard_folders.h"
 #include "resources/zellora_pictures.h"
 #include "ui/form_components.h"
+#include "ui/screen_fit.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -191,7 +192,7 @@ void MosaicEditor::A_OpenImgFileExecute() {
                                       DynamicText(kTextPictureTooLargeCaption),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         DiscardPicture();
-        window_.resize(rememberedSize_);
+        PlaceWindowWithin(&window_, QRect(window_.pos(), rememberedSize_), AvailableArea(&window_));
         return;
     }
 
@@ -203,11 +204,10 @@ void MosaicEditor::A_OpenImgFileExecute() {
         grown.rwidth() += 2 * -dw;
     if (dh <= 0)
         grown.rheight() += 2 * -dh + sToolBar2->sizeHint().height();
-    if (grown != window_.size()) {
-        // Never beyond the screen: the picture fits in it already.
-        const QSize frame = window_.frameGeometry().size() - window_.size();
-        window_.resize(grown.boundedTo(screen - frame));
-    }
+    // Never beyond the screen's available area, moved back into it where it grew out: the
+    // picture fits in the screen already.
+    if (grown != window_.size())
+        PlaceWindowWithin(&window_, QRect(window_.pos(), grown), AvailableArea(&window_));
     Splash_Img2->move((Panel2->width() - picture.width()) / 2,
                       (Panel2->height() - picture.height()) / 2);
     Splash_Img2->setTransparent(false);

@@ -16,6 +16,8 @@
 #include "ui/mosaic_editor.h"
 #include "ui/figure_actions.h"
 #include "ui/side_panel.h"
+#include "ui/recovery_copy.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +71,7 @@ TZelMainForm::TZelMainForm(QWidget* parent)
         setWindowTitle(ProgramData->AppTitle);
     CreateComponents();
     extractor_ = std::make_unique<Extractor>(ProgramData);
+    CreateRecoveryCopy();
     ApplySettingsToActions();
     // 782 x 563 is the client area; the smallest window (790 x 589 with the classic frame of
     // 8 x 26 pixels) leaves the same client area, and Qt counts minimum sizes without the frame.
@@ -118,6 +121,7 @@ QSize TZelMainForm::ScreenSize() const {
 
 void TZelMainForm::OverrideScreenSize(const QSize& size) {
     screenSizeOverride = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+    OverrideAvailableArea(QRect(QPoint(0, 0), size));
 }
 
 void TZelMainForm::ProcessPendingMessages() {
@@ -213,6 +217,17 @@ void TZelMainForm::closeEvent(QCloseEvent* event) {
     const bool closing = FormCloseQuery();
     closeQueryOpen_ = false;
     event->setAccepted(closing);
+    // The game was saved or given up by the player's answer.
+    if (closing)
+        recovery_->Remove();
+}
+
+void TZelMainForm::EndSession() {
+    if (ProgramData != nullptr)
+        ProgramData->SetCompressLevel(A_MozCompressLevel->isChecked());
+    // A game half opened or half saved is no game to keep: the copy of before stays.
+    if (!busy_)
+        recovery_->KeepForNextStart();
 }
 
 bool TZelMainForm::FormCloseQuery() {
@@ -288,6 +303,7 @@ void TZelMainForm::ApplicationEvents1Idle() {
         break;
     }
     UpdateActions();
+    recovery_->Notice();
 }
 
 void TZelMainForm::SteadyIdleStep() {

@@ -31,6 +31,7 @@ class QToolButton;
 class QWheelEvent;
 class TAnySidePanel;
 class TFlashingAnySidePanel;
+class RecoveryCopy;
 class TImage;
 class WindowClassServer;
 
@@ -69,8 +70,13 @@ public:
 
     // The size of the screen the window is on; the mosaic and picture size checks use it.
     QSize ScreenSize() const;
-    // Makes ScreenSize() answer `size` in every window (an empty size restores the real one).
+    // Makes ScreenSize() answer `size` in every window, and the screen's available area be that
+    // size at (0, 0) (an empty size restores the real ones).
     static void OverrideScreenSize(const QSize& size);
+
+    // The program ends without asking (a termination signal): the export setting goes into the
+    // settings and a game with unsaved changes into its recovery copy.
+    void EndSession();
 
     // --- games (zel_main_form_game_files.cpp)
     // Opens the saved game, or with an empty path the package MosaicFileName in the
@@ -183,6 +189,10 @@ private:
 
     // --- games (zel_main_form_game_files.cpp)
     void StartUpLoading();
+    // The recovery copy of the open game (ui/recovery_copy.h), made by the constructor.
+    void CreateRecoveryCopy();
+    // Offers to restore the game a run that ended unasked left unsaved; true when it is open.
+    bool RestoreRecoveryCopy();
     // The save query, then the open dialog of the kind; a chosen file with the extension opens.
     void ChooseAndOpen(int dialogKind, const QString& extension);
     // Opens a package (".mzt") as a new game or a saved game (".smg"), any letter case.
@@ -278,6 +288,7 @@ private:
     TFlashingAnySidePanel* figuresPanel_ = nullptr;
     FigureActions* figures_ = nullptr;
     WindowClassServer* windowClassServer_ = nullptr;
+    RecoveryCopy* recovery_ = nullptr;
 
     int tag_ = 1; // 1 until the first resize has done its one-time work
     // The idle state machine: the first pass after showing, the steady step, and a new layout

@@ -1,6 +1,7 @@
 // Opening mosaics and saved games, saving, resetting, the save query and the start-up loading.
 #include "app/command_line.h"
 #include "app/program_data.h"
+#include "app/recent_files_list.h"
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
@@ -18,6 +19,8 @@
 #include "platform/window_message.h"
 #include "resources/builtin_texts.h"
 #include "ui/figure_actions.h"
+#include "ui/recovery_copy.h"
+#include "ui/screen_fit.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -34,8 +37,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kLargestWindowSide = 8192;
 
 // The hourglass pointer for the life of the object.
 class WaitCursor {
@@ -156,6 +157,10 @@ void TZelMainForm::A_SaveGameUpdate() {
             A_SaveGame->setEnabled(false);
         else if (isExistingSavedGame(ProgramData->GetLastFile()))
             A_SaveGame->setEnabled(true);
+    } else {
+        // Without a game there is nothing to save: a save would write nothing and say nothing.
+        A_SaveGameAs->setEnabled(false);
+        A_SaveGame->setEnabled(false);
     }
     LayoutControls();
 }
@@ -343,6 +348,9 @@ void TZelMainForm::A_ContinueLastGameExecute(QObject* sender) {
 void TZelMainForm::OpenGame(const QString& savedGamePath) {
     if (ProgramData == nullptr || !BeginBusy())
         return;
+    // The game whose changes the copy keeps is given up for another.
+    if (savedGamePath != recovery_->Path())
+        recovery_->Remove();
     DestroyBoard();
     // A package that is refused leaves nothing of its own behind for the editor to write.
     const QString namePattern = ProgramData->NamePattern;
@@ -491,12 +499,13 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         MakeWindowNormal();
         PageControl1->setVisible(false);
         // A place on a screen that is not there any more (a second monitor) would put the
-        // window out of reach: it then stays where it is.
-        if (QGuiApplication::screenAt(savedGeometry->center()) != nullptr)
-            move(savedGeometry->topLeft());
-        // No screen is larger than 8K: a larger size comes from a damaged file and would
-        // take gigabytes for the window's picture.
-        resize(savedGeometry->size().boundedTo(QSize(kLargestWindowSide, kLargestWindowSide)));
+        // window out of reach: it then stays where it is. A size larger than the screen (saved
+        // on a larger one, or a damaged file) is cut to what the screen shows.
+        const QRect area = AvailableArea(this, savedGeometry->center());
+        const bool onScreen = area.contains(savedGeometry->center());
+        PlaceWindowWithin(this,
+                          QRect(onScreen ? savedGeometry->topLeft() : pos(), savedGeometry->size()),
+                          area);
         PageControl1->setVisible(true);
         board_->TilesHidden = true;
     }
@@ -532,21 +541,21 @@ bool TZelMainForm::FitWindowToMosaic(QSize cell) {
     const qint64 w = qint64(cell.width()) * net.X_Size;
     const qint64 h = qint64(cell.height()) * net.Y_Size;
     MakeWindowNormal();
-    const QSize outer = frameGeometry().size();
-    if (outer.width() - 30 >= w && outer.height() - 30 >= h)
-        return true;
-    const QSize screen = ScreenSize();
-    if (w + 30 < screen.width() && h + 30 < screen.height()) {
-        // The mosaic's size plus 30 is the outer size; the frame is the desktop's.
-        resize(QSize(int(w) + 30, int(h) + 30) - (outer - size()));
-        return true;
+    const QRect area = AvailableArea(this);
+    const QSize page = PageControl1->currentWidget()->size();
+    // The frame and the page tabs round the board panel.
+    const QSize chrome = frameGeometry().size() - page;
+    std::optional<QSize> panel;
+    if (w <= area.width() && h <= area.height())
+        panel = MosaicPanelSize({QSize(int(w), int(h)), cell, sToolBar1->sizeHint().height() + 1},
+                                page, area.size() - chrome);
+    if (!panel) {
+        ShowMessage(DynamicText(kTextMosaicTooLarge), DynamicText(kTextMosaicTooLargeCaption));
+        return false;
     }
-    if (screen.width() - 30 >= w && screen.height() - 30 >= h) {
-        setWindowState(Qt::WindowMaximized);
-        return true;
-    }
-    ShowMessage(DynamicText(kTextMosaicTooLarge), DynamicText(kTextMosaicTooLargeCaption));
-    return false;
+    if (*panel != page)
+        PlaceWindowWithin(this, QRect(pos(), size() + *panel - page), area);
+    return true;
 }
 
 void TZelMainForm::MakeWindowNormal() {
@@ -557,6 +566,8 @@ void TZelMainForm::MakeWindowNormal() {
 // --- start-up loading
 
 void TZelMainForm::StartUpLoading() {
+    if (RestoreRecoveryCopy())
+        return;
     const CommandLine& commandLine = CommandLine::Start();
     if (commandLine.GetRequest() != CommandLine::Request::None || ProgramData->FirstRun) {
         if (commandLine.GetRequest() == CommandLine::Request::RandomMosaic ||
@@ -574,6 +585,52 @@ void TZelMainForm::StartUpLoading() {
     } else if (ProgramData->AutoLoadLastGame && IsGameFile(ProgramData->GetLastFile())) {
         A_ContinueLastGameExecute(this);
     }
+}
+
+// --- the recovery copy
+
+void TZelMainForm::CreateRecoveryCopy() {
+    recovery_ = new RecoveryCopy(RecoveryCopy::DefaultPath(), [this] {
+        RecoveryCopy::Game game;
+        if (ProgramData == nullptr || busy_ || !HasGame())
+            return game;
+        game.board = board_.get();
+        game.package = SourcePackagePath();
+        if (const QString head = ProgramData->GetLastFile(); isExistingSavedGame(head))
+            game.savedGame = head;
+        return game;
+    }, this);
+}
+
+bool TZelMainForm::RestoreRecoveryCopy() {
+    if (!recovery_->Exists())
+        return false;
+    const int answer =
+        Dialogs::Current().MessageBox(DynamicText(kTextRestoreUnsavedGame), ProgramData->AppTitle,
+                                      Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+    // Only the player's "No" gives the game up; a question left unanswered keeps it.
+    if (answer != Dialogs::Yes) {
+        if (answer == Dialogs::No)
+            recovery_->Remove();
+        return false;
+    }
+    const QString savedGame = RecoveryCopy::SavedGameOf(recovery_->Path());
+    // The copy is no game of the player's: it stays out of the recent list and the caption.
+    const RecentFilesList recent = *ProgramData->RecentFiles;
+    OpenGame(recovery_->Path());
+    *ProgramData->RecentFiles = recent;
+    if (!HasGame()) {
+        // Its mosaic is gone or it is damaged (the player has been told): it cannot come back.
+        recovery_->Remove();
+        return false;
+    }
+    const bool ofSavedGame = isExistingSavedGame(savedGame);
+    const QString origin = ofSavedGame ? savedGame : QDir::fromNativeSeparators(SourcePackagePath());
+    ProgramData->SetLastFile(origin);
+    SetWindowCaption(ofSavedGame ? QFileInfo(origin).fileName()
+                                 : QFileInfo(origin).completeBaseName());
+    board_->Modified = true;
+    return true;
 }
 
 QString TZelMainForm::PickRandomMosaic() const {

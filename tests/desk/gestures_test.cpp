@@ -233,6 +233,30 @@ TEST_F(Gestures, ADockWithoutRoomHidesItsFrameUntilATileLeaves) {
     ExpectConsistent();
 }
 
+TEST_F(Gestures, ARightClickChangesTheGameOnlyWhenTheTileIsParked) {
+    struct Case {
+        const char* name;
+        QSize panel;
+        bool parks;
+    };
+    // 4 x 4 tiles of 90 x 60: 774 x 537 leaves a ring of 28 dock cells; 400 x 300 leaves every
+    // dock cell next to the board, so no tile can be parked.
+    for (const Case& c : {Case{"room in the dock", QSize(774, 537), true},
+                          Case{"no dock cell free", QSize(400, 300), false}}) {
+        SCOPED_TRACE(c.name);
+        Build(4, 4, 90, 60, c.panel);
+        desk->Modified = false;
+        TMyBitBtn* tile = Tile(1, 2);
+        Click(tile, Qt::RightButton);
+        EXPECT_EQ(tile->Docked, c.parks);
+        EXPECT_EQ(desk->Modified, c.parks);
+        if (!c.parks) {
+            EXPECT_EQ(PlaceOf(tile), std::pair(1, 2));
+        }
+        ExpectConsistent();
+    }
+}
+
 TEST_F(Gestures, DropsIntoAndInsideTheDockExchangeWithParkedTiles) {
     Build();
     Click(Tile(0, 0), Qt::RightButton); // dock (2, 0) at (207, 28)

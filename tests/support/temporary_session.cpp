@@ -6,7 +6,8 @@
 
 namespace {
 
-const char* const kVariables[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "ZELLORA_DEFAULTS_FILE"};
+const char* const kVariables[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME",
+                                  "ZELLORA_DEFAULTS_FILE"};
 
 } // namespace
 
@@ -20,6 +21,7 @@ TemporarySession::TemporarySession() {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_CONFIG_HOME", Path(QStringLiteral("config")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", Path(QStringLiteral("runtime")).toUtf8());
+    qputenv("XDG_STATE_HOME", Path(QStringLiteral("state")).toUtf8());
     qputenv("ZELLORA_DEFAULTS_FILE", DefaultsFile().toUtf8());
 }
 
@@ -38,6 +40,10 @@ QString TemporarySession::Path(const QString& relative) const {
 
 QString TemporarySession::StoreFile() const {
     return Path(QStringLiteral("config/zellora/registry.reg"));
+}
+
+QString TemporarySession::RecoveryFile() const {
+    return Path(QStringLiteral("state/zellora/recovery.smg"));
 }
 
 QString TemporarySession::DefaultsFile() const {

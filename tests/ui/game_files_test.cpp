@@ -30,6 +30,15 @@ std::map<QString, std::pair<int, int>> cellsOfTiles(const GameDesk* board) {
     return cells;
 }
 
+// The screen's size (and available area at (0, 0)) as the window sees it, for one test.
+class ScreenOf {
+public:
+    explicit ScreenOf(QSize size) { TZelMainForm::OverrideScreenSize(size); }
+    ~ScreenOf() { TZelMainForm::OverrideScreenSize(QSize()); }
+    ScreenOf(const ScreenOf&) = delete;
+    ScreenOf& operator=(const ScreenOf&) = delete;
+};
+
 QString markerFree(const QString& caption) {
     return QString(caption).remove(QStringLiteral(" *"));
 }
@@ -133,6 +142,8 @@ TEST_F(GameFiles, TheChangeMarkerLeavesANameWithAStarAlone) {
 }
 
 TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
+    // A screen the saved place and size lie on.
+    const ScreenOf screen(QSize(1280, 1024));
     OpenWindow();
     const QString package = WritePackage(QStringLiteral("back.mzt"));
     NewGame(package);
@@ -185,8 +196,7 @@ TEST_F(GameFiles, ASavedGameComesBackWithItsArrangementAndWindowPlace) {
     dialogs.fileNames << saved;
     Action(QStringLiteral("A_LoadGame"))->trigger();
     ASSERT_TRUE(window->HasGame());
-    EXPECT_LE(window->width(), 8192);
-    EXPECT_LE(window->height(), 8192);
+    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(window->frameGeometry()));
     EXPECT_EQ(cellsOfTiles(Board()), cells);
 }
 
@@ -356,6 +366,25 @@ TEST_F(GameFiles, WhatCannotBeOpenedIsRefusedWithAMessageAndTheStartPicture) {
     }
 }
 
+// After an opening that failed there is no game: saving is not offered, since it would write
+// nothing and say nothing.
+TEST_F(GameFiles, NoSaveIsOfferedWithoutAGame) {
+    OpenWindow();
+    NewGame(WritePackage(QStringLiteral("good.mzt")));
+    ASSERT_TRUE(window->HasGame());
+    Drag(TileIn(0, 0), QPoint(95, 0));
+    ASSERT_TRUE(RunUntil([&] { return Action(QStringLiteral("A_SaveGameAs"))->isEnabled(); }));
+    PackageSpec noFirstTile;
+    noFirstTile.withoutTiles = {{0, 0}};
+    dialogs.answers << Dialogs::No; // the changed game is given up
+    NewGame(WritePackage(QStringLiteral("bad.mzt"), noFirstTile));
+    ASSERT_FALSE(window->HasGame());
+    EXPECT_TRUE(RunUntil([&] {
+        return !Action(QStringLiteral("A_SaveGameAs"))->isEnabled() &&
+               !Action(QStringLiteral("A_SaveGame"))->isEnabled();
+    }));
+}
+
 // Other programs write tiles into a folder of the archive, with either separator, in the
 // entries and in NamePattern alike.
 TEST_F(GameFiles, APackageWhoseTilesLieInAFolderOpens) {
@@ -413,11 +442,13 @@ TEST_F(GameFiles, ARefusedPackageLeavesNoPatternBehind) {
 
 TEST_F(GameFiles, ALargeMosaicGrowsTheWindowUpToWhatTheScreenHolds) {
     OpenWindow();
-    TZelMainForm::OverrideScreenSize(QSize(1280, 1024));
+    const ScreenOf screen(QSize(1280, 1024));
     NewGame(WritePackage(QStringLiteral("large.mzt"), {8, 6, 100, 100}));
-    EXPECT_EQ(window->frameGeometry().size(), QSize(830, 630));
     ASSERT_TRUE(window->HasGame());
-    TZelMainForm::OverrideScreenSize(QSize());
+    // The board and two cells each side across; down, what the screen leaves under the tabs.
+    EXPECT_EQ(Panel()->width(), 800 + 4 * 100);
+    EXPECT_EQ(window->frameGeometry().bottom(), 1023);
+    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(window->frameGeometry()));
 }
 
 TEST_F(GameFiles, AFileHandedOverWhileAGameOpensOpensAfterIt) {

@@ -263,12 +263,15 @@ TEST_F(MainWindow, ARealResizeReLaysTheBoardAtTheNextIdlePassTheSameSizeDoesNot)
 }
 
 TEST_F(MainWindow, TheBoardOfTheWorkedExampleSitsWhereItsNumbersSay) {
+    // The numbers are for a board panel of 774 x 537, whatever size the opening gave it.
     OpenWindow();
-    SetPanelSize(QSize(774, 537));
     NewGame(WritePackage(QStringLiteral("wide.mzt"), {4, 3, 100, 100}));
-    EXPECT_EQ(Board()->BoardRect, QRect(187, 118, 400, 300));
+    SetPanelSize(QSize(774, 537));
+    EXPECT_TRUE(RunUntil([&] { return Board()->BoardRect == QRect(187, 118, 400, 300); }))
+        << Board()->BoardRect.x() << "," << Board()->BoardRect.y();
 
     NewGame(WritePackage(QStringLiteral("cells.mzt"), {4, 4, 90, 60}));
+    ASSERT_EQ(Panel()->size(), QSize(774, 537));
     const GameDesk* board = Board();
     EXPECT_EQ(board->BoardRect.topLeft(), QPoint(207, 148));
     EXPECT_EQ(board->QuarterCell, QPoint(22, 15));

@@ -143,11 +143,15 @@ TEST_F(Play, TheWindowShotToolDrawsTheBoard) {
     ASSERT_TRUE(tool.waitForFinished(60'000));
     ASSERT_EQ(tool.exitCode(), 0);
     const QImage picture(shot);
-    ASSERT_EQ(picture.size(), QSize(782, 563));
+    // The window's own size, grown for the board of 400 x 400 and its dock where the screen has
+    // room.
+    ASSERT_GE(picture.width(), 782);
+    ASSERT_GE(picture.height(), 563);
     // The photograph's tiles fill the middle: many colours there, not a blank panel.
     QSet<QRgb> colours;
-    for (int y = 100; y < 400; y += 3)
-        for (int x = 100; x < 680; x += 3)
+    const QPoint middle(picture.width() / 2, (picture.height() - 60) / 2);
+    for (int y = middle.y() - 150; y < middle.y() + 150; y += 3)
+        for (int x = middle.x() - 190; x < middle.x() + 190; x += 3)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 1000);
 }

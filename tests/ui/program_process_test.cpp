@@ -1,13 +1,16 @@
+#include "platform/ini_file.h"
 #include "platform/instance_lock.h"
 #include "platform/window_class_server.h"
 #include "support/temporary_session.h"
 #include "support/wait_for.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <fcntl.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,7 +59,75 @@ protected:
         return number == SYS_clock_nanosleep;
     }
 
+    // True while the process waits for events (its message loop, or a modal one).
+    static bool waitingForEvents(qint64 pid) {
+        QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+        if (!syscall.open(QIODevice::ReadOnly))
+            return false;
+        const long number = syscall.readAll().split(' ').value(0).toLong();
+#ifdef SYS_poll
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
+    }
+
+    // The time the program takes to end after the signal. It ends within a second; the tests
+    // allow more under the sanitizers, whose exit checks take their own time on a loaded machine.
+    static int endsWithinMs() {
+#if defined(__SANITIZE_ADDRESS__)
+        return 4'000;
+#else
+        return 1'000;
+#endif
+    }
+
+    // Sends the signal and returns the milliseconds until the process ended (-1: it did not
+    // end within 20 s).
+    static qint64 endBySignal(QProcess& process, int signalNumber) {
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        if (!process.waitForFinished(20'000))
+            return -1;
+        return clock.elapsed();
+    }
+
+    // The game with a player acting in it (helpers/player.cpp).
+    void startPlayer(QProcess& process, const QString& script, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELLORA_PLAYER"), script);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(ZELLORA_PLAYER), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // Lines the player has printed so far, kept across calls.
+    QStringList playerSaid(QProcess& process) {
+        said_ += QString::fromUtf8(process.readAllStandardOutput());
+        return said_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The arrangement in a saved game as the player prints it: "[Main]" and "[Dock]" lines.
+    static QStringList arrangementOf(const QByteArray& savedGame) {
+        IniFile ini;
+        ini.Parse(savedGame);
+        QStringList lines;
+        for (const char* section : {"Main", "Dock"})
+            for (const auto& [key, value] : ini.Entries(QString::fromLatin1(section)))
+                lines << QStringLiteral("%1:%2=%3").arg(QLatin1String(section), key, value);
+        return lines;
+    }
+
+    static QString firstMosaic() {
+        const QDir mosaics(QStringLiteral(ZELLORA_MOSAICS));
+        const QStringList packages = mosaics.entryList({QStringLiteral("*.mzt")}, QDir::Files);
+        return packages.isEmpty() ? QString() : mosaics.absoluteFilePath(packages.first());
+    }
+
     TemporarySession session;
+    QString said_;
 };
 
 } // namespace
@@ -177,4 +248,87 @@ TEST_F(Program, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
         WaitFor([&] { return store().contains("\"OpenFileRequestName\"=\"\"\n"); }, 20'000));
     EXPECT_EQ(quit(first), 0);
     EXPECT_TRUE(store().contains("\"File_last\"=\"" + package.toUtf8() + "\"\n"));
+}
+
+// A changed game ended by the desktop (SIGTERM at a log-out) or killed outright (SIGKILL): the
+// program ends at once without asking, and the next start offers the game back exactly as the
+// last recovery copy holds it; restored and then closed as the player closes it, no copy stays.
+TEST_F(Program, AChangedGameEndedUnaskedComesBackAtTheNextStart) {
+    const QString package = firstMosaic();
+    ASSERT_FALSE(package.isEmpty());
+    // Someone who has played before: a first start would open a mosaic of its own choice.
+    ASSERT_TRUE(TemporarySession::WriteFile(
+        session.StoreFile(), "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
+                             "\"FirstRun\"=dword:00000000\n"));
+    for (const int signalNumber : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGKILL");
+        QFile::remove(session.RecoveryFile());
+        said_.clear();
+        QProcess game;
+        startPlayer(game, QStringLiteral("move"), {package});
+        ASSERT_TRUE(WaitFor([&] { return !playerSaid(game).isEmpty(); }, 30'000));
+        ASSERT_EQ(playerSaid(game).first(), QStringLiteral("moved"));
+        // The copy is written a few seconds after the change, and only then may a kill come.
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(session.RecoveryFile()); }, 30'000));
+        const QByteArray written = TemporarySession::ReadFile(session.RecoveryFile());
+        const qint64 endedMs = endBySignal(game, signalNumber);
+        ASSERT_GE(endedMs, 0) << "the program did not end";
+        if (signalNumber == SIGTERM) {
+            EXPECT_LE(endedMs, endsWithinMs());
+            EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(game.exitCode(), 0);
+            EXPECT_TRUE(store().contains("\"File_last\"=\"" + package.toUtf8() + "\"\n"));
+        }
+        const QByteArray kept = TemporarySession::ReadFile(session.RecoveryFile());
+        const QStringList arrangement = arrangementOf(kept);
+        EXPECT_EQ(arrangement, arrangementOf(written));
+        EXPECT_TRUE(kept.contains("SrcFile=" + package.toUtf8()));
+        EXPECT_TRUE(std::any_of(arrangement.begin(), arrangement.end(),
+                                [](const QString& line) { return line.startsWith("Dock:"); }));
+
+        said_.clear();
+        QProcess next;
+        startPlayer(next, QStringLiteral("restore"));
+        ASSERT_TRUE(next.waitForFinished(60'000));
+        EXPECT_EQ(next.exitCode(), 0);
+        const QStringList restored = playerSaid(next);
+        ASSERT_FALSE(restored.isEmpty());
+        EXPECT_EQ(restored.mid(0, restored.size() - 1), arrangement);
+        // Still unsaved, under the mosaic's name.
+        EXPECT_EQ(restored.last(), QStringLiteral("Зеллорчики :: %1 *")
+                                       .arg(QFileInfo(package).completeBaseName()));
+        EXPECT_FALSE(QFileInfo::exists(session.RecoveryFile()));
+    }
+}
+
+// A message box is open (a handed-over file that cannot be opened) when the desktop ends the
+// session: nobody answers it, the program ends at once with its settings saved.
+TEST_F(Program, ATerminationSignalEndsTheProgramWhileAMessageBoxIsOpen) {
+    QProcess game;
+    start(game);
+    ASSERT_TRUE(WaitFor(windowIsUp, 20'000));
+    const QString broken = session.Path(QStringLiteral("broken.smg"));
+    ASSERT_TRUE(TemporarySession::WriteFile(
+        broken, "[PreSets]\r\nSrcFile=" + session.Path(QStringLiteral("gone.mzt")).toUtf8()));
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(ZELLORA_BINARY), {broken});
+    ASSERT_TRUE(second.waitForFinished(20'000));
+    ASSERT_EQ(second.exitCode(), 1);
+    // The request was taken; the box about the missing mosaic is up once the first waits again.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return store().contains("\"OpenFileRequestName\"=\"\"\n") &&
+                   waitingForEvents(game.processId());
+        },
+        20'000));
+    ASSERT_FALSE(store().contains("\"File_last\"=\"" + broken.toUtf8() + "\"\n"));
+    const qint64 endedMs = endBySignal(game, SIGTERM);
+    ASSERT_GE(endedMs, 0) << "the program waited for an answer";
+    EXPECT_LE(endedMs, endsWithinMs());
+    EXPECT_EQ(game.exitCode(), 0);
+    // The settings were written at the end.
+    EXPECT_TRUE(store().contains("\"File_last\"=\"" + broken.toUtf8() + "\"\n"));
+    EXPECT_FALSE(QFileInfo::exists(session.RecoveryFile()));
 }

@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
     ScriptedDialogs dialogs;
     int result = 0;
     {
+        // Mosaics on the most common screen, so that a package is refused for what it holds and
+        // not for the size of the test's screen; pictures keep the screen the editor is on.
+        if (!editor)
+            TZelMainForm::OverrideScreenSize(QSize(1920, 1080));
         TZelMainForm window;
         window.show();
         const bool ready = runUntil([&] {

@@ -1,0 +1,158 @@
+// The game itself, started as the desktop starts it, with a player acting in its window: for the
+// tests that need a real process holding a changed game or answering a question, and for
+// pictures of the screen. What the player does comes from $ZELLORA_PLAYER:
+//   move            once a game shows: the arrangement is shifted one cell right (the arrow key)
+//                   and a tile is parked in the dock (a right click); prints "moved".
+//   restore         answers "Да" to the question about an unsaved game; once the game shows,
+//                   prints its arrangement as the saved game's "[Main]" and "[Dock]" lines, then
+//                   closes the window and answers "Нет" to the save query.
+//   editor:PICTURE  goes to the editor page and opens the picture through its open dialog.
+// Everything else is the program's own (RunZellora).
+#include "app/start_up.h"
+#include "desk/game_desk.h"
+#include "desk/pre_sets.h"
+#include "desk/t_game_cell.h"
+#include "desk/t_my_bit_btn.h"
+#include "platform/ini_file.h"
+#include "ui/zel_main_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+TZelMainForm* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TZelMainForm*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+template <typename T> T* OpenDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+bool GameShown(const TZelMainForm* window) {
+    if (window == nullptr || !window->HasGame())
+        return false;
+    for (const TMyBitBtn* tile : window->Board()->Tiles)
+        if (!tile->isVisible() || tile->Cell == nullptr)
+            return false;
+    return true;
+}
+
+void Say(const QByteArray& line) {
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class Player : public QObject {
+public:
+    explicit Player(QString script)
+        : QObject(QCoreApplication::instance()), script_(std::move(script)) {
+        connect(&timer_, &QTimer::timeout, this, &Player::Step);
+        timer_.start(20);
+    }
+
+private:
+    void Step() {
+        if (script_ == QLatin1String("move"))
+            Move();
+        else if (script_ == QLatin1String("restore"))
+            Restore();
+        else if (script_.startsWith(QLatin1String("editor:")))
+            Editor(script_.mid(7));
+    }
+
+    void Move() {
+        if (auto* box = OpenDialog<QMessageBox>(); box != nullptr && !told_) {
+            told_ = true; // a box nobody expected: the test that waits for a move says why
+            std::fprintf(stderr, "zellora_player: a message waits: %s\n", qUtf8Printable(box->text()));
+        }
+        TZelMainForm* window = MainWindow();
+        if (!GameShown(window) || QApplication::activeModalWidget() != nullptr)
+            return;
+        // While the game is still being opened the board takes no input (its panel is off):
+        // the player tries again at the next look until the moves have taken.
+        QTest::keyClick(window->Board()->Tiles.front(), Qt::Key_Right);
+        TMyBitBtn* tile = window->Board()->CellAt(0, 0)->Occupant;
+        if (tile == nullptr)
+            return;
+        QTest::mouseClick(tile, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        if (!tile->Docked || !window->Board()->Modified)
+            return;
+        timer_.stop();
+        Say("moved");
+    }
+
+    void Restore() {
+        if (auto* box = OpenDialog<QMessageBox>()) {
+            const bool restoreQuestion = box->text().startsWith(QStringLiteral("Восстановить"));
+            QAbstractButton* answer =
+                box->button(restoreQuestion ? QMessageBox::Yes : QMessageBox::No);
+            if (answer != nullptr)
+                QTest::mouseClick(answer, Qt::LeftButton);
+            return;
+        }
+        TZelMainForm* window = MainWindow();
+        // Restored, the game is still unsaved: its mark comes with the next idle pass.
+        if (printed_ || !GameShown(window) || !window->windowTitle().endsWith(QLatin1String(" *")))
+            return;
+        printed_ = true;
+        IniFile ini;
+        window->Board()->WriteSavedGame(ini, window->Board()->WindowHead(QString()));
+        for (const char* section : {"Main", "Dock"})
+            for (const auto& [key, value] : ini.Entries(QString::fromLatin1(section)))
+                Say(QStringLiteral("%1:%2=%3").arg(QLatin1String(section), key, value).toUtf8());
+        Say(window->windowTitle().toUtf8());
+        QTimer::singleShot(0, window, &QWidget::close);
+    }
+
+    void Editor(const QString& picture) {
+        if (auto* dialog = OpenDialog<QFileDialog>()) {
+            dialog->selectFile(picture);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
+            timer_.stop();
+            return;
+        }
+        TZelMainForm* window = MainWindow();
+        if (window == nullptr || opened_)
+            return;
+        opened_ = true;
+        QTest::keyClick(window, Qt::Key_F2);
+        if (auto* open = window->findChild<QAction*>(QStringLiteral("A_OpenImgFile")))
+            QTimer::singleShot(0, open, &QAction::trigger);
+    }
+
+    QString script_;
+    QTimer timer_;
+    bool printed_ = false;
+    bool opened_ = false;
+    bool told_ = false;
+};
+
+void StartPlayer() {
+    // A second start makes a core application of its own and hands over; no window to play in.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    const QString script = qEnvironmentVariable("ZELLORA_PLAYER");
+    if (!script.isEmpty())
+        new Player(script); // owned by the application
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartPlayer)
+
+int main(int argc, char** argv) {
+    return RunZellora(argc, argv);
+}
