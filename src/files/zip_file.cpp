@@ -3,11 +3,13 @@
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -166,13 +168,12 @@ private:
     qint64 written_ = 0;
 };
 
-// MS-DOS time (low word) and date (high word) of the local clock.
-void dosTimeNow(quint16& time, quint16& date) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date().year() < 1980 ? QDate(1980, 1, 1) : now.date();
-    const QTime t = now.time();
-    time = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
-    date = quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+// MS-DOS time (low word) and date (high word) of a local time.
+TZipTimeStamp dosTime(const QDateTime& when) {
+    const QDate d = when.date().year() < 1980 ? QDate(1980, 1, 1) : when.date();
+    const QTime t = when.time();
+    return {quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2)),
+            quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day())};
 }
 
 } // namespace
@@ -191,6 +192,10 @@ QString ZipEntryNameText(const QByteArray& name, quint16 generalPurposeBitFlag) 
     return DecodeAnsiText(name);
 }
 
+void TZipFile::SetTimeStamp(const QDateTime& when) {
+    timeStamp_ = dosTime(when);
+}
+
 void TZipFile::checkIndex(int index) const {
     if (index < 0 || index >= Files.size())
         fail(QStringLiteral("Index out of range."));
@@ -203,7 +208,8 @@ void TZipFile::LoadFromFile(const QString& path) {
         throw ZipFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, failure.detail),
                            path, failure);
     // Refused before a byte is read into memory.
-    if (file.size() > kMaxZipArchiveSize)
+    const qint64 size = file.size();
+    if (size > kMaxZipArchiveSize)
         throw ZipFileError(
             QStringLiteral("The file \"%1\" is larger than %2 bytes, too large for a package.")
                 .arg(path)
@@ -211,7 +217,22 @@ void TZipFile::LoadFromFile(const QString& path) {
             path,
             FileFailure{FileFailure::Cause::TooLarge, 0,
                         QStringLiteral("larger than %1 bytes").arg(kMaxZipArchiveSize)});
-    LoadFromStream(file);
+    // The whole file read at once and parsed from memory: a file asked for its size at every
+    // header costs a system call each. A file that grew since its size was asked is read on,
+    // up to one byte past the limit, which refuses it; a read that fails ends the data, as it
+    // ends an archive cut short.
+    QByteArray bytes = file.read(size);
+    while (bytes.size() <= kMaxZipArchiveSize) {
+        const QByteArray more =
+            file.read(std::min<qint64>(qint64(1) << 20, kMaxZipArchiveSize + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
 }
 
 void TZipFile::LoadFromStream(QIODevice& stream) {
@@ -323,7 +344,10 @@ int TZipFile::AddFile(const QByteArray& name, quint32 attributes) {
     TLocalFile local;
     local.FileName = name;
     local.FilenameLength = quint16(name.size());
-    dosTimeNow(local.LastModFileTime, local.LastModFileDate);
+    if (!timeStamp_)
+        timeStamp_ = dosTime(QDateTime::currentDateTime());
+    local.LastModFileTime = timeStamp_->time;
+    local.LastModFileDate = timeStamp_->date;
     Files.append(local);
     CentralDirectory.append(TFileHeader());
     const int index = int(Files.size()) - 1;
@@ -360,7 +384,6 @@ void TZipFile::SetUncompressed(int index, const QByteArray& data) {
     local.VersionNeededToExtract = 20;
     local.GeneralPurposeBitFlag = 0;
     local.CompressionMethod = 8;
-    dosTimeNow(local.LastModFileTime, local.LastModFileDate);
     local.Crc32 = ZipCRC32(data);
     local.CompressedSize = quint32(compressed.size());
     local.UncompressedSize = quint32(data.size());
