@@ -297,12 +297,16 @@ QByteArray TZipFile::GetName(int index) const {
 QByteArray TZipFile::GetUncompressed(int index) const {
     checkIndex(index);
     const TLocalFile& local = Files[index];
-    const QString name = ZipEntryNameText(local.FileName, local.GeneralPurposeBitFlag);
+    // The name as text only for a message: decoding it for every entry read costs more than a
+    // small tile's checksum.
+    const auto name = [&local] {
+        return ZipEntryNameText(local.FileName, local.GeneralPurposeBitFlag);
+    };
     // A claimed size is checked before memory is taken for it.
     if (local.UncompressedSize > kMaxZipEntrySize)
         fail(QStringLiteral("The entry \"%1\" claims %2 bytes, more than a package entry can "
                             "hold (%3).")
-                 .arg(name)
+                 .arg(name())
                  .arg(local.UncompressedSize)
                  .arg(kMaxZipEntrySize));
 
@@ -313,26 +317,27 @@ QByteArray TZipFile::GetUncompressed(int index) const {
         // Raw deflate: no zlib header and no Adler-32 trailer. The method field is not
         // consulted; every entry is taken as deflated.
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-            fail(QStringLiteral("Cannot start inflating \"%1\".").arg(name));
+            fail(QStringLiteral("Cannot start inflating \"%1\".").arg(name()));
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(local.CompressedData.constData()));
         zs.avail_in = uInt(local.CompressedData.size());
         zs.next_out = reinterpret_cast<Bytef*>(result.data());
         zs.avail_out = uInt(result.size());
-        const int rc = inflate(&zs, Z_NO_FLUSH);
+        // All the output fits: inflating in one call keeps zlib from copying it into its window.
+        const int rc = inflate(&zs, Z_FINISH);
         const QString zlibMessage = QString::fromLatin1(zs.msg ? zs.msg : "");
         const uLong produced = zs.total_out;
         inflateEnd(&zs);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             fail(QStringLiteral("Inflate error in \"%1\": %2 (zlib %3).")
-                     .arg(name, zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
+                     .arg(name(), zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
                      .arg(rc));
         // Data that end early cannot match the header, even one that claims the CRC of
         // nothing (0).
         if (produced < local.UncompressedSize)
-            throw EZipFileCRCError(name);
+            throw EZipFileCRCError(name());
     }
     if (ZipCRC32(result) != local.Crc32)
-        throw EZipFileCRCError(name);
+        throw EZipFileCRCError(name());
     return result;
 }
 
