@@ -56,6 +56,17 @@ void OutlineRect(QPainter& painter, const QRect& box, const QColor& color) {
 // its own surface; no shared off-screen bitmap is needed.
 void TMyBitBtn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (Selected) {
+        // A selected group is repainted at every step of its drag: the outlined picture is
+        // made once and then drawn in one go.
+        painter.drawImage(0, 0, SelectedFace());
+        return;
+    }
+    selectedFace_ = QImage();
+    PaintFace(painter);
+}
+
+void TMyBitBtn::PaintFace(QPainter& painter) const {
     if (Picture.isNull() || Picture.width() < width() || Picture.height() < height())
         painter.fillRect(rect(), Color);
     painter.drawImage(0, 0, Picture);
@@ -65,6 +76,19 @@ void TMyBitBtn::paintEvent(QPaintEvent*) {
     } else if (Framed) {
         OutlineRect(painter, rect(), Qt::white);
     }
+}
+
+const QImage& TMyBitBtn::SelectedFace() {
+    const FaceKey key{Picture.cacheKey(), size(), Color.rgba()};
+    if (selectedFace_.isNull() || !(key == selectedFaceKey_)) {
+        selectedFace_ = QImage(size(), Color.alpha() == 255 ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
+        selectedFace_.fill(Qt::transparent);
+        QPainter painter(&selectedFace_);
+        PaintFace(painter);
+        selectedFaceKey_ = key;
+    }
+    return selectedFace_;
 }
 
 namespace {
