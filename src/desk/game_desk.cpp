@@ -30,6 +30,26 @@ private:
     QPointer<QWidget> window_;
 };
 
+// Keeps the board panel from taking repaints while its tiles are made, placed and shown: each
+// would mark a part of the window for painting, to be merged with the others. The panel is
+// painted once when building ends, however it ends.
+class UpdatesOff {
+public:
+    explicit UpdatesOff(QWidget* panel) : panel_(panel), wasOn_(panel->updatesEnabled()) {
+        panel->setUpdatesEnabled(false);
+    }
+    ~UpdatesOff() {
+        if (!panel_.isNull() && wasOn_)
+            panel_->setUpdatesEnabled(true);
+    }
+    UpdatesOff(const UpdatesOff&) = delete;
+    UpdatesOff& operator=(const UpdatesOff&) = delete;
+
+private:
+    QPointer<QWidget> panel_;
+    bool wasOn_;
+};
+
 QString TileName(int column, int row) {
     return QStringLiteral("GameBut_%1_%2").arg(column).arg(row);
 }
@@ -112,6 +132,7 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
     FrameBevels[0]->move(10, 10);
     SendToWindow(WM_PROGRESS, static_cast<qint64>(Columns) * Rows, 0);
     ProgressEnd progressEnd(window);
+    const UpdatesOff updatesOff(BoardPanel);
     CorrectCount = 0;
 
     if (!ValidGridSize(Columns, Rows))
