@@ -56,7 +56,7 @@ void OutlineRect(QPainter& painter, const QRect& box, const QColor& color) {
 // its own surface; no shared off-screen bitmap is needed.
 void TMyBitBtn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (Selected) {
+    if (Selected && !size().isEmpty()) {
         // A selected group is repainted at every step of its drag: the outlined picture is
         // made once and then drawn in one go.
         painter.drawImage(0, 0, SelectedFace());
