@@ -39,7 +39,7 @@ namespace {
 
 // A one-pixel ring along the inside of `box`, drawn as four filled strips: a hairline rectangle
 // goes through the painter's path stroker, which costs a multiple of this.
-void OutlineRect(QPainter& painter, const QRect& box, const QColor& color) {
+void outlineRect(QPainter& painter, const QRect& box, const QColor& color) {
     if (box.isEmpty())
         return;
     painter.fillRect(box.left(), box.top(), box.width(), 1, color);
@@ -71,10 +71,10 @@ void TMyBitBtn::PaintFace(QPainter& painter) const {
         painter.fillRect(rect(), Color);
     painter.drawImage(0, 0, Picture);
     if (Selected) {
-        OutlineRect(painter, rect(), QColor(255, 255, 0));
-        OutlineRect(painter, rect().adjusted(1, 1, -1, -1), QColor(128, 0, 0));
+        outlineRect(painter, rect(), QColor(255, 255, 0));
+        outlineRect(painter, rect().adjusted(1, 1, -1, -1), QColor(128, 0, 0));
     } else if (Framed) {
-        OutlineRect(painter, rect(), Qt::white);
+        outlineRect(painter, rect(), Qt::white);
     }
 }
 

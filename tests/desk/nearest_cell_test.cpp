@@ -14,7 +14,7 @@
 namespace {
 
 // The scan the board made before: the first cell in index order at the least distance.
-int ScanNearest(const CellGrid& grid, int x, int y, long long limit,
+int scanNearest(const CellGrid& grid, int x, int y, long long limit,
                 const std::vector<bool>& free) {
     int best = -1;
     long long bestDistance = limit;
@@ -35,7 +35,7 @@ int ScanNearest(const CellGrid& grid, int x, int y, long long limit,
     return best;
 }
 
-TGameCell* ScanNearestCell(const GameDesk& desk, int x, int y, const TMyBitBtn* tile) {
+TGameCell* scanNearestCell(const GameDesk& desk, int x, int y, const TMyBitBtn* tile) {
     TGameCell* best = nullptr;
     long long bestDistance = 10000;
     for (const auto& cell : desk.Cells) {
@@ -53,7 +53,7 @@ TGameCell* ScanNearestCell(const GameDesk& desk, int x, int y, const TMyBitBtn* 
 
 // Points about the grid: random ones within and around it, and the ones where ties are most
 // likely: cell corners, halfway between neighbouring cells, and the corners of the grid.
-std::vector<QPoint> ProbePoints(const CellGrid& grid, std::mt19937& random, int count) {
+std::vector<QPoint> probePoints(const CellGrid& grid, std::mt19937& random, int count) {
     const int width = grid.columns * grid.cellWidth;
     const int height = grid.rows * grid.cellHeight;
     std::uniform_int_distribution<int> xs(grid.left - width / 2 - 200,
@@ -127,8 +127,8 @@ TEST(NearestCell, GridArithmeticFindsTheCellTheScanFinds) {
                         !middle && share(random) >= c.takenShare;
                 }
             }
-            for (const QPoint& p : ProbePoints(grid, random, 400)) {
-                const int expected = ScanNearest(grid, p.x(), p.y(), c.limit, free);
+            for (const QPoint& p : probePoints(grid, random, 400)) {
+                const int expected = scanNearest(grid, p.x(), p.y(), c.limit, free);
                 const int found = NearestFreeCellIndex(grid, p.x(), p.y(), c.limit, [&](int i) {
                     return static_cast<bool>(free[static_cast<size_t>(i)]);
                 });
@@ -164,11 +164,11 @@ TEST_F(NearestBoardCell, BoardAndDockAgreeWithTheScan) {
             const TGameCell& first = *grid->Cells.front();
             const CellGrid geometry{first.Left,       first.Top,     grid->CellWidth,
                                     grid->CellHeight, grid->Columns, grid->Rows};
-            for (const QPoint& p : ProbePoints(geometry, random, 300)) {
+            for (const QPoint& p : probePoints(geometry, random, 300)) {
                 for (const TMyBitBtn* tile : {desk->Tiles.front(), desk->Tiles.back(),
                                               desk->Tiles[desk->Tiles.size() / 2]}) {
                     EXPECT_EQ(grid->NearestFreeCell(p.x(), p.y(), tile),
-                              ScanNearestCell(*grid, p.x(), p.y(), tile))
+                              scanNearestCell(*grid, p.x(), p.y(), tile))
                         << c.columns << "x" << c.rows << (grid == desk.get() ? " board" : " dock")
                         << ", point (" << p.x() << ", " << p.y() << ")";
                 }
