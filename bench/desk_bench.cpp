@@ -1,7 +1,9 @@
 // The game board at its largest, 26 x 26 tiles (676 controls), in an offscreen window of
 // 1280 x 1024: building and laying out, re-laying after a resize, shifting the pane, one drag
 // step of a tile, of a 100-tile group and of a 100-tile figure (repaint included), making a
-// figure of 100 tiles and selecting it by its pictogram, saving and loading the game.
+// figure of 100 tiles and selecting it by its pictogram, saving and loading the game. The
+// building is set against its floor, decoding the same tiles with bare libjpeg; the drag
+// steps count in processor time.
 #include "app/net_param.h"
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
@@ -12,6 +14,7 @@
 #include "files/jpeg_codec.h"
 #include "files/picture_loader.h"
 #include "files/zip_file.h"
+#include "jpeg_floor.h"
 #include "widget_bench_main.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,7 @@ struct Board {
     QWidget* panel = nullptr;
     NetPARAM net{0, kGrid, kGrid};
     std::unique_ptr<GameDesk> desk;
+    std::vector<QByteArray> tiles; // the JPEG data of every tile
 
     Board() {
         const LoadedPicture sample =
@@ -50,9 +55,9 @@ struct Board {
             for (int row = 0; row < kGrid; ++row) {
                 const int entry =
                     zip.AddFile(QStringLiteral("tile_%1_%2.jpg").arg(column).arg(row).toLatin1());
-                zip.SetUncompressed(entry,
-                                    EncodeJpeg(picture.copy(column * kCellWidth, row * kCellHeight,
-                                                            kCellWidth, kCellHeight)));
+                tiles.push_back(EncodeJpeg(
+                    picture.copy(column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight)));
+                zip.SetUncompressed(entry, tiles.back());
             }
         }
         package = QDir(folder.path()).filePath(QStringLiteral("bench.mzt"));
@@ -93,6 +98,16 @@ void BM_BuildAndLayOut(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
 }
 BENCHMARK(BM_BuildAndLayOut)->Unit(benchmark::kMillisecond);
+
+// The building's floor: the same tiles decoded from memory by one libjpeg decompressor.
+void BM_FloorDecodeTiles(benchmark::State& state) {
+    Board& board = theBoard();
+    JpegDecodeFloor floor;
+    for (auto _ : state)
+        floor.DecodeAll(board.tiles);
+    state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
+}
+BENCHMARK(BM_FloorDecodeTiles)->Unit(benchmark::kMillisecond);
 
 void BM_ArrangeAfterResize(benchmark::State& state) {
     Board& board = theBoard();
@@ -237,5 +252,6 @@ BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] { theBoard().desk.reset(); });
+    return RunWidgetBenchmarks(argc, argv, [] { theBoard().desk.reset(); },
+                               {{"BM_BuildAndLayOut", "BM_FloorDecodeTiles"}});
 }

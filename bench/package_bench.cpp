@@ -1,13 +1,15 @@
 // Reading and writing a 26 x 26 mosaic cut from a 1920 x 1080 picture, each next to its floor:
-// the same JPEG work done with bare libjpeg (one codec object and one buffer for all tiles,
-// nothing else).
+// the same JPEG and deflate work done with bare libjpeg and zlib (one codec object and one
+// buffer for all tiles, nothing else). The run ends with each one's ratio to its floor.
 #include "app/program_data.h"
 #include "files/extractor.h"
 #include "files/image_proc.h"
 #include "files/jpeg_codec.h"
 #include "files/picture_loader.h"
 #include "files/zip_file.h"
+#include "jpeg_floor.h"
 #include "net/net_geometry.h"
+#include "ratio_report.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <ctime>
 #include <jpeglib.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -30,6 +33,7 @@ struct Mosaic {
     QImage picture;
     NetCut cut;
     std::vector<QByteArray> tiles; // the package's JPEG tiles in column order
+    TZipFile archive;              // the package as read, its entries still deflated
 
     Mosaic() {
         const LoadedPicture sample =
@@ -43,7 +47,6 @@ struct Mosaic {
         data.Path_to_repos = folder.path();
         data.MosaicFileName = QStringLiteral("bench.mzt");
         ImageProc(picture, cut, data).MakePackage();
-        TZipFile archive;
         archive.LoadFromFile(packagePath());
         for (int i = 1; i < archive.GetCount(); ++i)
             tiles.push_back(archive.GetUncompressed(i));
@@ -92,31 +95,26 @@ void BM_ExtractorReadsAllTiles(benchmark::State& state) {
     countTiles(state);
 }
 
-// (b) Its floor: the same tiles, already in memory, decoded by one libjpeg decompressor.
-void BM_LibjpegDecodesAllTiles(benchmark::State& state) {
+// (b) Its floor: the same tiles, already in memory, inflated, checked against their CRC-32 and
+// decoded by one libjpeg decompressor.
+void BM_FloorInflateCrcDecode(benchmark::State& state) {
     Mosaic& m = mosaic();
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    std::vector<uchar> pixels(std::size_t(m.cut.cellSize.width()) * m.cut.cellSize.height() * 4);
+    JpegDecodeFloor floor;
     for (auto _ : state) {
-        for (const QByteArray& tile : m.tiles) {
-            jpeg_mem_src(&cinfo, reinterpret_cast<const uchar*>(tile.constData()),
-                         static_cast<unsigned long>(tile.size()));
-            jpeg_read_header(&cinfo, TRUE);
-            cinfo.out_color_space = JCS_EXT_BGRX;
-            jpeg_start_decompress(&cinfo);
-            while (cinfo.output_scanline < cinfo.output_height) {
-                JSAMPROW row =
-                    pixels.data() + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
-                jpeg_read_scanlines(&cinfo, &row, 1);
-            }
-            jpeg_finish_decompress(&cinfo);
-            benchmark::DoNotOptimize(pixels.data());
+        for (int i = 1; i < m.archive.GetCount(); ++i) {
+            const TLocalFile& entry = m.archive.Files.at(i);
+            floor.InflateCheckAndDecode(entry.CompressedData, entry.UncompressedSize, entry.Crc32);
         }
     }
-    jpeg_destroy_decompress(&cinfo);
+    countTiles(state);
+}
+
+// The decoding alone, of the same tiles.
+void BM_LibjpegDecodesAllTiles(benchmark::State& state) {
+    Mosaic& m = mosaic();
+    JpegDecodeFloor floor;
+    for (auto _ : state)
+        floor.DecodeAll(m.tiles);
     countTiles(state);
 }
 
@@ -132,39 +130,66 @@ void BM_MakePackage(benchmark::State& state) {
     countTiles(state);
 }
 
-// (d) Its floor: the same tiles encoded from the picture's memory by one libjpeg compressor
-// into one reused buffer, at the export's quality and defaults.
-void BM_LibjpegEncodesAllTiles(benchmark::State& state) {
-    Mosaic& m = mosaic();
+// Encodes every tile from the picture's memory with one libjpeg compressor into one reused
+// buffer, at the export's quality and defaults; `encoded` sees each tile's data.
+template <typename Encoded> void encodeAllTiles(Mosaic& m, Encoded encoded) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_compress(&cinfo);
     unsigned long capacity = 256 * 1024;
     auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
-    for (auto _ : state) {
-        forEachTile([&](int column, int row) {
-            unsigned long size = capacity;
-            jpeg_mem_dest(&cinfo, &buffer, &size);
-            cinfo.image_width = JDIMENSION(m.cut.cellSize.width());
-            cinfo.image_height = JDIMENSION(m.cut.cellSize.height());
-            cinfo.input_components = 4;
-            cinfo.in_color_space = JCS_EXT_BGRX;
-            jpeg_set_defaults(&cinfo);
-            jpeg_set_quality(&cinfo, 90, TRUE);
-            jpeg_start_compress(&cinfo, TRUE);
-            const uchar* origin = m.tileOrigin(column, row);
-            while (cinfo.next_scanline < cinfo.image_height) {
-                JSAMPROW line = const_cast<uchar*>(origin) +
-                                std::size_t(cinfo.next_scanline) * m.picture.bytesPerLine();
-                jpeg_write_scanlines(&cinfo, &line, 1);
-            }
-            jpeg_finish_compress(&cinfo);
-            benchmark::DoNotOptimize(buffer);
-        });
-    }
+    forEachTile([&](int column, int row) {
+        unsigned long size = capacity;
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = JDIMENSION(m.cut.cellSize.width());
+        cinfo.image_height = JDIMENSION(m.cut.cellSize.height());
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_EXT_BGRX;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        const uchar* origin = m.tileOrigin(column, row);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW line = const_cast<uchar*>(origin) +
+                            std::size_t(cinfo.next_scanline) * m.picture.bytesPerLine();
+            jpeg_write_scanlines(&cinfo, &line, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        encoded(buffer, size);
+    });
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
+}
+
+// (d) Its floor: the same tiles encoded by bare libjpeg on one core.
+void BM_LibjpegEncodesAllTiles(benchmark::State& state) {
+    Mosaic& m = mosaic();
+    for (auto _ : state)
+        encodeAllTiles(
+            m, [](const unsigned char* data, unsigned long) { benchmark::DoNotOptimize(data); });
+    countTiles(state);
+}
+
+// (e) The export's floor on one core: bare libjpeg encoding, then zlib deflating each tile
+// (raw, default level, as the archive does) with its CRC-32, into one reused buffer.
+void BM_FloorEncodeDeflateOneCore(benchmark::State& state) {
+    Mosaic& m = mosaic();
+    std::vector<unsigned char> deflated;
+    for (auto _ : state)
+        encodeAllTiles(m, [&](const unsigned char* data, unsigned long size) {
+            z_stream zs{};
+            deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            deflated.resize(deflateBound(&zs, size));
+            zs.next_in = const_cast<Bytef*>(data);
+            zs.avail_in = uInt(size);
+            zs.next_out = deflated.data();
+            zs.avail_out = uInt(deflated.size());
+            deflate(&zs, Z_FINISH);
+            deflateEnd(&zs);
+            benchmark::DoNotOptimize(crc32_z(0, data, size));
+            benchmark::DoNotOptimize(deflated.data());
+        });
     countTiles(state);
 }
 
@@ -197,10 +222,19 @@ void BM_DeflateAllTiles(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ExtractorReadsAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorInflateCrcDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegDecodesAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MakePackage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorEncodeDeflateOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegEncodesAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeJpegAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeflateAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ExtractorReadsAllTiles", "BM_FloorInflateCrcDecode"},
+         // The export runs on every core: its wall time against one core's floor.
+         {"BM_MakePackage", "BM_FloorEncodeDeflateOneCore", true},
+         {"BM_EncodeJpegAllTiles", "BM_LibjpegEncodesAllTiles"}});
+}

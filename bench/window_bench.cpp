@@ -1,10 +1,13 @@
 // The main window with a 26 x 26 game: opening a real package through OpenGame (reading,
 // decoding and building 676 tiles, laying them out and shuffling, with the progress bar and
-// the event loop served throughout), and laying the board out again after a resize.
+// the event loop served throughout, up to the first idle pass after it), set against its floor,
+// decoding the same tiles with bare libjpeg, and laying the board out again after a resize.
 #include "app/program_data.h"
 #include "desk/game_desk.h"
 #include "files/image_proc.h"
 #include "files/picture_loader.h"
+#include "files/zip_file.h"
+#include "jpeg_floor.h"
 #include "lang/dynamic_text.h"
 #include "net/net_geometry.h"
 #include "platform/window_message.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,7 @@ struct Setting {
     QTemporaryDir folder;
     ProgramDATA data;
     std::unique_ptr<TZelMainForm> window;
+    std::vector<QByteArray> tiles; // the JPEG data of every tile of the package
 
     Setting() {
         ProgramData = &data;
@@ -47,6 +52,11 @@ struct Setting {
         ImageProc(picture, CutUnderNet({}, ComputeNetGeometry(picture.size(), 10, params), params),
                   data)
             .MakePackage();
+        TZipFile archive;
+        archive.LoadFromFile(QDir(folder.path()).filePath(data.MosaicFileName));
+        for (int i = 0; i < archive.GetCount(); ++i)
+            if (archive.GetName(i).endsWith(".jpg"))
+                tiles.push_back(archive.GetUncompressed(i));
         TZelMainForm::OverrideScreenSize(QSize(1280, 1024));
         window = std::make_unique<TZelMainForm>();
         window->show();
@@ -62,6 +72,8 @@ struct Setting {
         window->OpenGame(QString());
         if (!window->HasGame())
             std::abort();
+        // Up to the first idle pass: what opening left to the event loop is served too.
+        QCoreApplication::processEvents();
     }
 };
 
@@ -98,6 +110,14 @@ void BM_OpenGame26x26(benchmark::State& state) {
         benchmark::Counter(eventsServed, benchmark::Counter::kAvgIterations);
 }
 
+// Its floor: the same tiles decoded from memory by one libjpeg decompressor.
+void BM_FloorDecodeTiles(benchmark::State& state) {
+    Setting& opened = TheSetting();
+    JpegDecodeFloor floor;
+    for (auto _ : state)
+        floor.DecodeAll(opened.tiles);
+}
+
 void BM_ArrangeAfterResize(benchmark::State& state) {
     Setting& opened = theSetting();
     if (!opened.window->HasGame())
@@ -113,8 +133,10 @@ void BM_ArrangeAfterResize(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_OpenGame26x26)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorDecodeTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArrangeAfterResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] { setting.reset(); });
+    return RunWidgetBenchmarks(argc, argv, [] { setting.reset(); },
+                               {{"BM_OpenGame26x26", "BM_FloorDecodeTiles"}});
 }

@@ -1,6 +1,7 @@
 #include "desk/game_desk.h"
 
 #include "desk/board_input.h"
+#include "desk/cell_grid.h"
 #include "desk/dock_zone.h"
 #include "desk/one_figure.h"
 #include "desk/picto_pair_list.h"
@@ -13,6 +14,7 @@
 #include "net/t_my_bevel.h"
 #include "platform/window_message.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,26 @@ public:
 
 private:
     QPointer<QWidget> window_;
+};
+
+// Keeps the board panel from taking repaints while its tiles are made, placed and shown: each
+// would mark a part of the window for painting, to be merged with the others. The panel is
+// painted once when building ends, however it ends.
+class UpdatesOff {
+public:
+    explicit UpdatesOff(QWidget* panel) : panel_(panel), wasOn_(panel->updatesEnabled()) {
+        panel->setUpdatesEnabled(false);
+    }
+    ~UpdatesOff() {
+        if (!panel_.isNull() && wasOn_)
+            panel_->setUpdatesEnabled(true);
+    }
+    UpdatesOff(const UpdatesOff&) = delete;
+    UpdatesOff& operator=(const UpdatesOff&) = delete;
+
+private:
+    QPointer<QWidget> panel_;
+    bool wasOn_;
 };
 
 QString tileName(int column, int row) {
@@ -112,6 +134,7 @@ void GameDesk::BuildTiles(Extractor& reader, const QString& namePattern, const Q
     FrameBevels[0]->move(10, 10);
     SendToWindow(WM_PROGRESS, static_cast<qint64>(Columns) * Rows, 0);
     ProgressEnd progressEnd(window);
+    const UpdatesOff updatesOff(BoardPanel);
     CorrectCount = 0;
 
     if (!validGridSize(Columns, Rows))
@@ -203,22 +226,38 @@ bool GameDesk::IsDisplaced(const TMyBitBtn* tile, int dx, int dy) {
 }
 
 TGameCell* GameDesk::NearestFreeCell(int x, int y, const TMyBitBtn* tile) const {
-    TGameCell* best = nullptr;
-    long long bestDistance = 10000;
-    for (int column = 0; column < Columns; ++column) {
-        for (int row = 0; row < Rows; ++row) {
-            TGameCell* cell = CellAt(column, row);
-            if (cell == nullptr || cell->Taken || cell == tile->Cell)
+    // Cells nearer than this many pixels only.
+    constexpr long long kLimit = 10000;
+    const size_t count = static_cast<size_t>(std::max(Columns, 0)) * std::max(Rows, 0);
+    if (Cells.empty() || Cells.size() != count)
+        return nullptr;
+    const TGameCell& first = *Cells.front();
+    const CellGrid grid{first.Left, first.Top, CellWidth, CellHeight, Columns, Rows};
+    if (grid.IsEmpty()) {
+        // Cells not laid out yet: the plain scan in column order.
+        TGameCell* best = nullptr;
+        long long bestDistance = kLimit;
+        for (const auto& cell : Cells) {
+            if (cell->Taken || cell.get() == tile->Cell)
                 continue;
             const long long distance = std::llabs(static_cast<long long>(cell->Left) - x) +
                                        std::llabs(static_cast<long long>(cell->Top) - y);
             if (distance < bestDistance) {
                 bestDistance = distance;
-                best = cell;
+                best = cell.get();
             }
         }
+        return best;
     }
-    return best;
+    // Both grids are laid out edge to edge from their first cell (BuildTiles, Arrange,
+    // DockZone::LayoutDock), so the nearest cells are found by arithmetic.
+    Q_ASSERT(Cells.back()->Left == first.Left + (Columns - 1) * CellWidth &&
+             Cells.back()->Top == first.Top + (Rows - 1) * CellHeight);
+    const int index = NearestFreeCellIndex(grid, x, y, kLimit, [&](int i) {
+        const TGameCell* cell = Cells[static_cast<size_t>(i)].get();
+        return !cell->Taken && cell != tile->Cell;
+    });
+    return index >= 0 ? Cells[static_cast<size_t>(index)].get() : nullptr;
 }
 
 TGameCell* GameDesk::BestOverlapCell(int x, int y) const {

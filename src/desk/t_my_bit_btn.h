@@ -7,6 +7,7 @@
 class BoardInput;
 class GameDesk;
 class OneFigure;
+class QPainter;
 class TGameCell;
 
 // The control of one tile: a child of the board panel that paints the tile's picture with the
@@ -53,4 +54,17 @@ protected:
 
 private:
     bool IsPreviewTile() const;
+    // The picture, the ground where it leaves room and the outline or frame.
+    void PaintFace(QPainter& painter) const;
+    // What PaintFace paints for a selected tile, kept while the tile stays selected.
+    const QImage& SelectedFace();
+
+    struct FaceKey {
+        qint64 picture = 0;
+        QSize size;
+        QRgb color = 0;
+        bool operator==(const FaceKey&) const = default;
+    };
+    QImage selectedFace_;
+    FaceKey selectedFaceKey_;
 };

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -121,29 +122,25 @@ QStringList ImageProc::DescriptionLines() const {
     };
 }
 
-void ImageProc::packTiles(TZipFile& archive, const QImage& picture, int first, int last) const {
-    const bool jpeg = jpegTiles();
+void ImageProc::packTile(TZipFile& archive, const QImage& picture, int tile) const {
+    const int column = tile / net_.rows();
+    const int row = tile % net_.rows();
+    const QImage pixels =
+        tileOf(picture, QRect(QPoint(net_.tileLefts[column], net_.tileTops[row]), net_.cellSize));
+    QString error;
+    const QByteArray encoded = jpegTiles() ? EncodeJpeg(pixels, 90, &error) : EncodeBmp(pixels);
+    if (encoded.isEmpty())
+        throw PackageError(
+            QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
+                .arg(QString::number(column), QString::number(row), PackagePath(), error)
+                .toStdString());
     // Only the numbers change from tile to tile, and they read the same in both encodings.
     const EntryName prefix = entryName(namePattern() + QLatin1Char('_'));
-    const QByteArray extension = tileExtension().toLatin1();
-    for (int tile = first; tile < last; ++tile) {
-        const int column = tile / net_.rows();
-        const int row = tile % net_.rows();
-        const QImage pixels = tileOf(
-            picture, QRect(QPoint(net_.tileLefts[column], net_.tileTops[row]), net_.cellSize));
-        QString error;
-        const QByteArray encoded = jpeg ? EncodeJpeg(pixels, 90, &error) : EncodeBmp(pixels);
-        if (encoded.isEmpty())
-            throw PackageError(
-                QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
-                    .arg(QString::number(column), QString::number(row), PackagePath(), error)
-                    .toStdString());
-        addEntry(
-            archive,
-            {prefix.bytes + QByteArray::number(column) + '_' + QByteArray::number(row) + extension,
-             prefix.utf8},
-            encoded);
-    }
+    addEntry(archive,
+             {prefix.bytes + QByteArray::number(column) + '_' + QByteArray::number(row) +
+                  tileExtension().toLatin1(),
+              prefix.utf8},
+             encoded);
 }
 
 bool ImageProc::MakePackage() {
@@ -162,44 +159,77 @@ bool ImageProc::MakePackage() {
                                .arg(QDir::toNativeSeparators(data_.Path_to_repos)),
                            FileFailureFromErrno(errno));
 
-    // Every core encodes and deflates one run of consecutive tiles into an archive of its own;
-    // the runs are joined in order, so the package is the same as one core would write.
+    // Every core takes the next tile not yet taken, encodes and deflates it into an archive of
+    // its own, until no tile is left: a core that is slowed down by other work leaves more
+    // tiles to the others, and all finish together. The entries are then joined in tile order,
+    // so the package is the same as one core would write, every entry with one time stamp.
     const QImage picture = picture_.convertToFormat(QImage::Format_RGB32);
+    const QDateTime now = QDateTime::currentDateTime();
     const int tiles = net_.columns() * net_.rows();
-    const int runs =
+    const int workers =
         std::clamp(QThread::idealThreadCount(), 1, std::min(tiles, kMaxPackingThreads));
-    std::vector<TZipFile> packed(static_cast<std::size_t>(runs));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
-    const auto pack = [&](int run) {
-        try {
-            packTiles(packed[std::size_t(run)], picture, tiles * run / runs,
-                      tiles * (run + 1) / runs);
-        } catch (...) {
-            failures[std::size_t(run)] = std::current_exception();
+    struct Worker {
+        TZipFile archive;
+        std::vector<int> tiles; // the tile of each entry of the archive
+        std::exception_ptr failure;
+        int failedTile = 0;
+    };
+    std::vector<Worker> packed(static_cast<std::size_t>(workers));
+    std::atomic<int> nextTile{0};
+    std::atomic<bool> failed{false};
+    const auto pack = [&](int worker) {
+        Worker& own = packed[std::size_t(worker)];
+        own.archive.SetTimeStamp(now);
+        own.tiles.reserve(std::size_t(tiles));
+        while (!failed.load(std::memory_order_relaxed)) {
+            const int tile = nextTile.fetch_add(1, std::memory_order_relaxed);
+            if (tile >= tiles)
+                return;
+            try {
+                packTile(own.archive, picture, tile);
+                own.tiles.push_back(tile);
+            } catch (...) {
+                own.failure = std::current_exception();
+                own.failedTile = tile;
+                failed = true;
+            }
         }
     };
     {
         std::vector<std::jthread> helpers;
-        for (int run = 1; run < runs; ++run) {
+        for (int worker = 1; worker < workers; ++worker) {
             try {
-                helpers.emplace_back(pack, run);
+                helpers.emplace_back(pack, worker);
             } catch (const std::system_error&) {
-                pack(run); // no thread to spare: this one does the run
+                break; // no thread to spare: the others take its tiles
             }
         }
         pack(0);
     }
-
     try {
+        // Every tile below a failed one was taken before it, so the failure of the lowest tile
+        // is the one a single core would have met first.
+        const Worker* firstFailure = nullptr;
+        for (const Worker& worker : packed)
+            if (worker.failure &&
+                (firstFailure == nullptr || worker.failedTile < firstFailure->failedTile))
+                firstFailure = &worker;
+        if (firstFailure != nullptr)
+            std::rethrow_exception(firstFailure->failure);
         TZipFile archive;
+        archive.SetTimeStamp(now);
         addEntry(
             archive, entryName(QStringLiteral("desc.txt")),
             EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-        for (std::size_t run = 0; run < packed.size(); ++run) {
-            if (failures[run])
-                std::rethrow_exception(failures[run]);
-            archive.Files += packed[run].Files;
-            archive.CentralDirectory += packed[run].CentralDirectory;
+        std::vector<std::pair<const Worker*, qsizetype>> entryOfTile(static_cast<std::size_t>(tiles));
+        for (const Worker& worker : packed)
+            for (std::size_t entry = 0; entry < worker.tiles.size(); ++entry)
+                entryOfTile[std::size_t(worker.tiles[entry])] = {&worker, qsizetype(entry)};
+        archive.Files.reserve(tiles + 1);
+        archive.CentralDirectory.reserve(tiles + 1);
+        for (const auto& [worker, entry] : entryOfTile) {
+            archive.Files.append(worker->archive.Files.at(entry));
+            archive.CentralDirectory.append(worker->archive.CentralDirectory.at(entry));
         }
         archive.SaveToFile(path);
     } catch (const ZipFileError& error) {

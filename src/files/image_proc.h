@@ -52,8 +52,8 @@ private:
     QString tileExtension() const;
     // The program data's NamePattern where it can name files, else the editor's own.
     QString namePattern() const;
-    // Encodes tiles first to last - 1, counted in column order, into the archive.
-    void packTiles(TZipFile& archive, const QImage& picture, int first, int last) const;
+    // Encodes the tile, counted in column order, into the archive.
+    void packTile(TZipFile& archive, const QImage& picture, int tile) const;
 
     QImage picture_;
     NetCut net_;

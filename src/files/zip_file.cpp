@@ -3,11 +3,13 @@
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -166,13 +168,12 @@ private:
     qint64 written_ = 0;
 };
 
-// MS-DOS time (low word) and date (high word) of the local clock.
-void dosTimeNow(quint16& time, quint16& date) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date().year() < 1980 ? QDate(1980, 1, 1) : now.date();
-    const QTime t = now.time();
-    time = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
-    date = quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+// MS-DOS time (low word) and date (high word) of a local time.
+TZipTimeStamp dosTime(const QDateTime& when) {
+    const QDate d = when.date().year() < 1980 ? QDate(1980, 1, 1) : when.date();
+    const QTime t = when.time();
+    return {quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2)),
+            quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day())};
 }
 
 } // namespace
@@ -191,6 +192,10 @@ QString ZipEntryNameText(const QByteArray& name, quint16 generalPurposeBitFlag) 
     return DecodeAnsiText(name);
 }
 
+void TZipFile::SetTimeStamp(const QDateTime& when) {
+    timeStamp_ = dosTime(when);
+}
+
 void TZipFile::checkIndex(int index) const {
     if (index < 0 || index >= Files.size())
         fail(QStringLiteral("Index out of range."));
@@ -203,7 +208,8 @@ void TZipFile::LoadFromFile(const QString& path) {
         throw ZipFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, failure.detail),
                            path, failure);
     // Refused before a byte is read into memory.
-    if (file.size() > kMaxZipArchiveSize)
+    const qint64 size = file.size();
+    if (size > kMaxZipArchiveSize)
         throw ZipFileError(
             QStringLiteral("The file \"%1\" is larger than %2 bytes, too large for a package.")
                 .arg(path)
@@ -211,7 +217,22 @@ void TZipFile::LoadFromFile(const QString& path) {
             path,
             FileFailure{FileFailure::Cause::TooLarge, 0,
                         QStringLiteral("larger than %1 bytes").arg(kMaxZipArchiveSize)});
-    LoadFromStream(file);
+    // The whole file read at once and parsed from memory: a file asked for its size at every
+    // header costs a system call each. A file that grew since its size was asked is read on,
+    // up to one byte past the limit, which refuses it; a read that fails ends the data, as it
+    // ends an archive cut short.
+    QByteArray bytes = file.read(size);
+    while (bytes.size() <= kMaxZipArchiveSize) {
+        const QByteArray more =
+            file.read(std::min<qint64>(qint64(1) << 20, kMaxZipArchiveSize + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
 }
 
 void TZipFile::LoadFromStream(QIODevice& stream) {
@@ -276,12 +297,16 @@ QByteArray TZipFile::GetName(int index) const {
 QByteArray TZipFile::GetUncompressed(int index) const {
     checkIndex(index);
     const TLocalFile& local = Files[index];
-    const QString name = ZipEntryNameText(local.FileName, local.GeneralPurposeBitFlag);
+    // The name as text only for a message: decoding it for every entry read costs more than a
+    // small tile's checksum.
+    const auto name = [&local] {
+        return ZipEntryNameText(local.FileName, local.GeneralPurposeBitFlag);
+    };
     // A claimed size is checked before memory is taken for it.
     if (local.UncompressedSize > kMaxZipEntrySize)
         fail(QStringLiteral("The entry \"%1\" claims %2 bytes, more than a package entry can "
                             "hold (%3).")
-                 .arg(name)
+                 .arg(name())
                  .arg(local.UncompressedSize)
                  .arg(kMaxZipEntrySize));
 
@@ -292,26 +317,27 @@ QByteArray TZipFile::GetUncompressed(int index) const {
         // Raw deflate: no zlib header and no Adler-32 trailer. The method field is not
         // consulted; every entry is taken as deflated.
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-            fail(QStringLiteral("Cannot start inflating \"%1\".").arg(name));
+            fail(QStringLiteral("Cannot start inflating \"%1\".").arg(name()));
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(local.CompressedData.constData()));
         zs.avail_in = uInt(local.CompressedData.size());
         zs.next_out = reinterpret_cast<Bytef*>(result.data());
         zs.avail_out = uInt(result.size());
-        const int rc = inflate(&zs, Z_NO_FLUSH);
+        // All the output fits: inflating in one call keeps zlib from copying it into its window.
+        const int rc = inflate(&zs, Z_FINISH);
         const QString zlibMessage = QString::fromLatin1(zs.msg ? zs.msg : "");
         const uLong produced = zs.total_out;
         inflateEnd(&zs);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             fail(QStringLiteral("Inflate error in \"%1\": %2 (zlib %3).")
-                     .arg(name, zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
+                     .arg(name(), zlibMessage.isEmpty() ? QStringLiteral("bad data") : zlibMessage)
                      .arg(rc));
         // Data that end early cannot match the header, even one that claims the CRC of
         // nothing (0).
         if (produced < local.UncompressedSize)
-            throw EZipFileCRCError(name);
+            throw EZipFileCRCError(name());
     }
     if (ZipCRC32(result) != local.Crc32)
-        throw EZipFileCRCError(name);
+        throw EZipFileCRCError(name());
     return result;
 }
 
@@ -323,7 +349,10 @@ int TZipFile::AddFile(const QByteArray& name, quint32 attributes) {
     TLocalFile local;
     local.FileName = name;
     local.FilenameLength = quint16(name.size());
-    dosTimeNow(local.LastModFileTime, local.LastModFileDate);
+    if (!timeStamp_)
+        timeStamp_ = dosTime(QDateTime::currentDateTime());
+    local.LastModFileTime = timeStamp_->time;
+    local.LastModFileDate = timeStamp_->date;
     Files.append(local);
     CentralDirectory.append(TFileHeader());
     const int index = int(Files.size()) - 1;
@@ -360,7 +389,6 @@ void TZipFile::SetUncompressed(int index, const QByteArray& data) {
     local.VersionNeededToExtract = 20;
     local.GeneralPurposeBitFlag = 0;
     local.CompressionMethod = 8;
-    dosTimeNow(local.LastModFileTime, local.LastModFileDate);
     local.Crc32 = ZipCRC32(data);
     local.CompressedSize = quint32(compressed.size());
     local.UncompressedSize = quint32(data.size());

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
+class QDateTime;
 class QIODevice;
 
 // Opening, inflating, indexing and writing errors of an archive.
@@ -93,6 +95,12 @@ struct TEndOfCentralDir {
     quint16 ZipfileCommentLength = 0;
 };
 
+// An entry's modification time as ZIP keeps it: MS-DOS time and date words.
+struct TZipTimeStamp {
+    quint16 time = 0;
+    quint16 date = 0;
+};
+
 // A small in-memory ZIP archive: every entry deflated, sizes in the local headers, no data
 // descriptors. Loading keeps the entries compressed and inflates one only when it is asked for.
 class TZipFile {
@@ -112,9 +120,12 @@ public:
     // error or a size beyond kMaxZipEntrySize, EZipFileCRCError for a mismatch.
     QByteArray GetUncompressed(int index) const;
 
-    // Appends an empty entry stamped with the current time; returns its index.
+    // Appends an empty entry stamped with the archive's time; returns its index. The archive
+    // takes the current time when its first entry is added, unless SetTimeStamp gave one.
     int AddFile(const QByteArray& name, quint32 attributes = 0);
-    // Deflates data into the entry and fills in both of its headers.
+    // The time of the entries added from now on (local time; before 1980 counts as 1980).
+    void SetTimeStamp(const QDateTime& when);
+    // Deflates data into the entry and fills in both of its headers; the entry keeps its time.
     void SetUncompressed(int index, const QByteArray& data);
 
     // Replaces the file atomically (AtomicFile); throws ZipFileError, with the old file kept,
@@ -134,6 +145,7 @@ public:
 
 private:
     void checkIndex(int index) const;
+    std::optional<TZipTimeStamp> timeStamp_;
     // Copies the fields that the central record shares with the local header.
     void syncCentralRecord(int index);
 };

@@ -494,8 +494,8 @@ void TZelMainForm::WMNetLineClick(qint64 kind, qint64 button) {
 
 void TZelMainForm::WMProgress(qint64 total, qint64 step) {
     if (step > 0) {
+        // setValue repaints the bar only when what it shows changes.
         G_Progress->setValue(G_Progress->value() + 1);
-        G_Progress->update();
     } else if (total > 0) {
         G_Progress->move((width() - G_Progress->width()) / 2,
                          (height() - G_Progress->height()) / 2);
