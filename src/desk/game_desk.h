@@ -32,6 +32,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class IniFile;
+
+// What a saved game says before its tiles (its "PreSets" section): the package it was played
+// from and the window's place and size when it was saved.
+struct SavedGameHeader {
+    // The package's path as written, or with "\" read as the folder separator when only that
+    // path exists (saved games written elsewhere use "\"); empty when the game names none.
+    QString SrcFile;
+    // Left, Top, WindowWidth and WindowHeight; 1, 1, 800 x 600 for what is missing or no number.
+    QRect Window;
+};
+SavedGameHeader ReadSavedGameHeader(const IniFile& ini);
+
 // The game board: the grid of cells, one tile control per cell, the dock around the board, the
 // player's selection and the figures. All positions are pixels of the board panel.
 //

@@ -105,6 +105,23 @@ void ForgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
 
 } // namespace
 
+SavedGameHeader ReadSavedGameHeader(const IniFile& ini) {
+    SavedGameHeader header;
+    header.SrcFile = ini.ReadString(kPreSets, QStringLiteral("SrcFile"));
+    if (!header.SrcFile.isEmpty() && !QFileInfo::exists(header.SrcFile)) {
+        QString slashed = header.SrcFile;
+        slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (QFileInfo::exists(slashed))
+            header.SrcFile = slashed;
+    }
+    const auto value = [&](const char* key, int defaultValue) {
+        return ini.ReadInteger(kPreSets, QString::fromLatin1(key), defaultValue);
+    };
+    header.Window = QRect(value("Left", 1), value("Top", 1), value("WindowWidth", 800),
+                          value("WindowHeight", 600));
+    return header;
+}
+
 bool GameDesk::SaveGame(const QString& filePath, const QString& packagePath, FileFailure* failure) {
     if (BoardPanel.isNull())
         return false;
