@@ -65,16 +65,6 @@ bool IsExistingSavedGame(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile() && Extension(path) == QLatin1String(".smg");
 }
 
-// A path read from a saved game: as written, or with "\" read as the separator when the path
-// as written does not exist (saved games written elsewhere use "\").
-QString ExistingPath(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    QString slashed = path;
-    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo::exists(slashed) ? slashed : path;
-}
-
 // The head of the recent list with the extension ".smg", or "Мозаика.smg" without one.
 QString ProposedSavedGameName() {
     const QString head = ProgramData->GetLastFile();
@@ -411,17 +401,13 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
                         DynamicText(14));
             return;
         }
-        const QString preSets = QStringLiteral("PreSets");
-        const QString source = ExistingPath(ini.ReadString(preSets, QStringLiteral("SrcFile")));
+        const SavedGameHeader header = ReadSavedGameHeader(ini);
+        const QString& source = header.SrcFile;
         if (!source.isEmpty() && QFileInfo(source).isFile()) {
             const QFileInfo package(QFileInfo(source).absoluteFilePath());
             ProgramData->MosaicFileName = package.fileName();
             folder = package.absolutePath();
-            const auto value = [&](const char* key, int defaultValue) {
-                return ini.ReadInteger(preSets, QString::fromLatin1(key), defaultValue);
-            };
-            savedGeometry = QRect(value("Left", 1), value("Top", 1), value("WindowWidth", 800),
-                                  value("WindowHeight", 600));
+            savedGeometry = header.Window;
         } else if (!source.isEmpty()) {
             // A folder, a device or a pipe in the package's place is there but cannot be read.
             FileFailure why;
