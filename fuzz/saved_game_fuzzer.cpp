@@ -1,11 +1,13 @@
-// Feeds arbitrary bytes to the saved-game reader: the INI parser with its lookups, then
-// GameDesk::LoadGame on a 3 x 3 board put back as built, and checks the board's bookkeeping after
-// every load that succeeds.
+// Feeds arbitrary bytes to the saved-game reader as the game opens a saved game: the INI parser
+// with its lookups, the file read from the disk with its header ("PreSets": the package and the
+// window's place), then GameDesk::LoadGame on a 3 x 3 board put back as built, and checks the
+// board's bookkeeping after every load that succeeds.
 //   build/fuzz/bin/saved_game_fuzzer -max_total_time=600 -jobs=1 -dict=fuzz/saved_game.dict \
 //       -artifact_prefix=artifacts/ corpus/saved_game fuzz/seeds/saved_game
 #include "app/net_param.h"
 #include "desk/dock_zone.h"
 #include "desk/game_desk.h"
+#include "desk/pre_sets.h"
 #include "desk/picto_pair_list.h"
 #include "desk/t_my_bit_btn.h"
 #include "files/extractor.h"
@@ -138,6 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     file.write(bytes);
     file.close();
+
+    // The header as the game reads it before it builds the board.
+    IniFile saved;
+    FileFailure failure;
+    check(saved.Load(w.game, &failure) == (size <= std::size_t(IniFile::kMaxFileSize)));
+    const PreSets header = PreSets::Read(saved);
+    const QString source = header.ExistingSrcFile();
+    check(source == saved.ReadString("PreSets", "SrcFile") ||
+          source == saved.ReadString("PreSets", "SrcFile").replace('\\', '/'));
+    check(header.Window.left() == saved.ReadInteger("PreSets", "Left", 1));
 
     resetBoard(*w.desk);
     if (w.desk->LoadGame(w.game))

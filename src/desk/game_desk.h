@@ -35,6 +35,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class IniFile;
+
+
 // The game board: the grid of cells, one tile control per cell, the dock around the board, the
 // player's selection and the figures. All positions are pixels of the board panel.
 //

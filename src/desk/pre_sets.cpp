@@ -2,11 +2,21 @@
 
 #include "platform/ini_file.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString kPreSets = QStringLiteral("PreSets");
 
 } // namespace
+
+QString PreSets::ExistingSrcFile() const {
+    if (SrcFile.isEmpty() || QFileInfo::exists(SrcFile))
+        return SrcFile;
+    QString slashed = SrcFile;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo::exists(slashed) ? slashed : SrcFile;
+}
 
 PreSets PreSets::Read(const IniFile& game) {
     PreSets head;

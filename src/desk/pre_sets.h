@@ -14,6 +14,10 @@ struct PreSets {
     // Left, Top, WindowWidth, WindowHeight; these defaults stand for values the file lacks.
     QRect Window{1, 1, 800, 600};
 
+    // The package's path as written, or with "\" read as the folder separator when only that
+    // path exists (saved games written elsewhere use "\").
+    QString ExistingSrcFile() const;
+
     // The section as the file has it; values it lacks keep their defaults.
     static PreSets Read(const IniFile& game);
     // Writes the section with the version "2.2"; false when a value cannot be written (a line

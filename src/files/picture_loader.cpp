@@ -135,8 +135,13 @@ LoadedPicture LoadPicture(const QString& path, QSize largest) {
     if (qtFormat) {
         QImageReader reader(&file, qtFormat);
         reader.setAutoDetectImageFormat(false);
-        if (fits(reader.size()))
+        if (fits(reader.size())) {
             result.image = readWithQt(reader, qtFormat, &result.error);
+            // Qt's size of a GIF picture is its first frame's, but the picture decoded has the
+            // size of the GIF's screen, which may be larger: the decoded size counts too.
+            if (!result.image.isNull() && !fits(result.image.size()))
+                result.image = QImage();
+        }
         return result;
     }
     const QByteArray data = readWholeFile(file, &result.error);

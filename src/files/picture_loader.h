@@ -23,7 +23,8 @@ struct LoadedPicture {
 // fails with the decoder's text. Transparency is flattened onto white; a JPEG picture is turned
 // upright as its EXIF orientation says (as cameras and phones store it); the picture is never
 // scaled. With `largest` valid, a picture larger than that either way (as turned) is refused
-// from its header before any pixel is decoded.
+// from its header before any pixel is decoded, or after decoding when the header understated it
+// (a GIF whose screen is larger than its first frame).
 LoadedPicture LoadPicture(const QString& path, QSize largest = QSize());
 
 // Reads the first picture of the device with Qt's reader for exactly this format (no guessing

@@ -69,16 +69,6 @@ bool isExistingSavedGame(const QString& path) {
            extensionOf(path) == QLatin1String(".smg");
 }
 
-// A path read from a saved game: as written, or with "\" read as the separator when the path
-// as written does not exist (saved games written elsewhere use "\").
-QString existingPath(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    QString slashed = path;
-    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo::exists(slashed) ? slashed : path;
-}
-
 // The head of the recent list with the extension ".smg", or "Мозаика.smg" without one.
 QString proposedSavedGameName() {
     const QString head = ProgramData->GetLastFile();
@@ -428,7 +418,7 @@ void TZelMainForm::OpenGameSteps(const QString& savedGamePath) {
             return;
         }
         const PreSets head = PreSets::Read(savedGame);
-        const QString source = existingPath(head.SrcFile);
+        const QString source = head.ExistingSrcFile();
         if (!source.isEmpty() && QFileInfo(source).isFile()) {
             const QFileInfo package(QFileInfo(source).absoluteFilePath());
             ProgramData->MosaicFileName = package.fileName();

@@ -1,13 +1,16 @@
 #include "desk/dock_zone.h"
 #include "desk/one_figure.h"
 #include "desk/picto_pair_list.h"
+#include "desk/pre_sets.h"
 #include "desk/selection.h"
 #include "desk_fixture.h"
 #include "files/extractor.h"
 #include "pictogram/one_pictogram.h"
 #include "platform/ini_file.h"
 #include "support/file_bytes.h"
+#include "support/temporary_session.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -92,6 +95,43 @@ TEST_F(SavedGame, WritesTheExactProfileAndReadsItBack) {
     ASSERT_EQ(window->Progress.size(), 6u);
     EXPECT_EQ(window->Progress.back(), BoardWindow::Message(0, 0));
     ExpectConsistent();
+}
+
+TEST(PreSetsHead, NamesThePackageAsFoundAndTheWindowsPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    const QString inSub = dir.filePath("sub/m.mzt");
+    ASSERT_TRUE(TemporarySession::WriteFile(inSub, "package"));
+    // A name with a backslash in it is a file of its own on Linux: found as written.
+    const QString backslashed = dir.filePath("sub\\n.mzt");
+    ASSERT_TRUE(TemporarySession::WriteFile(backslashed, "package"));
+    QString windowsStyle = inSub;
+    windowsStyle.replace('/', '\\');
+    const struct {
+        const char* what;
+        QByteArray preSets;
+        QString source;
+        QRect window;
+    } cases[] = {
+        {"all given", "SrcFile=" + inSub.toUtf8() + "\r\nLeft=-5\r\nTop=7\r\nWindowWidth=900\r\n"
+                      "WindowHeight=700\r\n",
+         inSub, QRect(-5, 7, 900, 700)},
+        {"written with backslashes", "SrcFile=" + windowsStyle.toUtf8() + "\r\n", inSub,
+         QRect(1, 1, 800, 600)},
+        {"a backslash in the name", "SrcFile=" + backslashed.toUtf8() + "\r\n", backslashed,
+         QRect(1, 1, 800, 600)},
+        {"missing either way", "SrcFile=C:\\gone\\x.mzt\r\nLeft=12x\r\nTop= 3\r\n",
+         "C:\\gone\\x.mzt", QRect(1, 3, 800, 600)},
+        {"no package, huge numbers", "Left=99999999999\r\nWindowWidth=-2147483648\r\n", QString(),
+         QRect(1, 1, -2147483647 - 1, 600)},
+    };
+    for (const auto& c : cases) {
+        IniFile ini;
+        ini.Parse("[PreSets]\r\n" + c.preSets);
+        const PreSets header = PreSets::Read(ini);
+        EXPECT_EQ(header.ExistingSrcFile(), c.source) << c.what;
+        EXPECT_EQ(header.Window, c.window) << c.what;
+    }
 }
 
 TEST_F(SavedGame, KeepsDockedTilesAndFiguresThroughASaveAndALoad) {

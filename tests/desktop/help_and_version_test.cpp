@@ -36,7 +36,7 @@ TEST(HelpAndVersion, PrintAndEndWithoutAWindowTheSettingsOrTheInstanceCheck) {
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     game.start();
     ASSERT_TRUE(game.waitForStarted());
-    ASSERT_TRUE(WaitFor(gameWindowIsUp, 20'000));
+    ASSERT_TRUE(WaitFor(gameWindowIsUp, kProcessWaitMs));
     const QByteArray storeWhileRunning = TemporarySession::ReadFile(session.StoreFile());
 
     const struct {
@@ -61,7 +61,7 @@ TEST(HelpAndVersion, PrintAndEndWithoutAWindowTheSettingsOrTheInstanceCheck) {
     EXPECT_EQ(game.state(), QProcess::Running);
 
     game.terminate();
-    ASSERT_TRUE(game.waitForFinished(20'000));
+    ASSERT_TRUE(game.waitForFinished(kProcessWaitMs));
     EXPECT_EQ(game.exitCode(), 0);
     // And with no game running, no settings come into being.
     QFile::remove(session.StoreFile());

@@ -205,4 +205,20 @@ TEST_F(PictureLoaderTest, APictureLargerThanAllowedIsRefusedFromItsHeader) {
             EXPECT_EQ(LoadPicture(path).image.size(), QSize(100, 30));
         }
     }
+
+    // A GIF whose screen (35330 x 2) is far wider than its one frame (767 x 2): Qt gives the
+    // frame's size as the picture's but decodes a picture of the screen's size. (A stray byte
+    // before the frame and the data cut short, as the fuzzer found it.)
+    QByteArray gif("GIF89a", 6);
+    gif += QByteArray::fromHex("028a0200810000ff000000ff000000ffffff"); // screen, 4 colours
+    gif += QByteArray::fromHex("272c00000000ff02020000020344"); // frame, 1 byte of LZW data
+    const QString screenWide = save("screen_wide.gif", gif);
+    const LoadedPicture unbounded = LoadPicture(screenWide);
+    ASSERT_FALSE(unbounded.image.isNull()) << unbounded.error.toStdString();
+    ASSERT_GT(unbounded.image.width(), 80);
+    const LoadedPicture bounded = LoadPicture(screenWide, QSize(1000, 50));
+    EXPECT_TRUE(bounded.tooLarge);
+    EXPECT_TRUE(bounded.image.isNull());
+    EXPECT_TRUE(bounded.error.isEmpty());
+    EXPECT_EQ(bounded.size, unbounded.image.size());
 }

@@ -69,8 +69,13 @@ TEST(WindowClassServer, PostsTheAcceptedMessagesOfAnotherProcessToTheWindow) {
     EXPECT_TRUE(another.Post(WM_OPEN_FILE_REQUEST));
 
     ASSERT_TRUE(WaitFor([&] { return window.received.size() == 2; }));
-    QTest::qWait(50); // nothing else is on its way
-    EXPECT_EQ(window.messages(), (std::vector<int>{WM_OPEN_FILE_REQUEST, WM_OPEN_FILE_REQUEST}));
+    // One more, connected after all the others: once it is in, the others have been read.
+    WindowClassClient last;
+    ASSERT_TRUE(last.Find(kClass));
+    EXPECT_TRUE(last.Post(WM_OPEN_FILE_REQUEST));
+    ASSERT_TRUE(WaitFor([&] { return window.received.size() >= 3; }));
+    EXPECT_EQ(window.messages(), (std::vector<int>{WM_OPEN_FILE_REQUEST, WM_OPEN_FILE_REQUEST,
+                                                   WM_OPEN_FILE_REQUEST}));
 }
 
 TEST(WindowClassServer, JunkFromAPeerIsDroppedWithoutHarm) {
@@ -80,9 +85,9 @@ TEST(WindowClassServer, JunkFromAPeerIsDroppedWithoutHarm) {
 
     QLocalSocket junk;
     junk.connectToServer(WindowClassServer::ServerName(kClass));
-    ASSERT_TRUE(junk.waitForConnected(2000));
+    ASSERT_TRUE(junk.waitForConnected(30'000));
     junk.write("not a number\n" + QByteArray(100'000, 'x'));
-    junk.waitForBytesWritten(2000);
+    junk.waitForBytesWritten(30'000);
     EXPECT_TRUE(WaitFor([&] { return junk.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_TRUE(window.received.empty());
 

@@ -130,14 +130,14 @@ TEST_F(GameFiles, AChangeIsMarkedInTheCaptionUntilTheGameIsSaved) {
 TEST_F(GameFiles, TheChangeMarkerLeavesANameWithAStarAlone) {
     OpenWindow();
     NewGame(WritePackage(QStringLiteral("a *star.mzt")));
-    RunFor(50);
+    EXPECT_TRUE(RunUntil([&] { return window->windowTitle().endsWith(QStringLiteral("star")); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: a *star"));
     Drag(TileIn(0, 0), QPoint(0, 65));
     ASSERT_TRUE(RunUntil([&] { return window->windowTitle().endsWith(QStringLiteral("r *")); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: a *star *"));
     dialogs.fileNames << data->Path_to_saved + QStringLiteral("a *star.smg");
     Trigger(QStringLiteral("A_SaveGameAs"));
-    RunFor(50);
+    EXPECT_TRUE(RunUntil([&] { return window->windowTitle().endsWith(QStringLiteral(".smg")); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Зеллорчики :: a *star.smg"));
 }
 

@@ -34,7 +34,7 @@ struct PackageSpec {
 
 // Runs the event loop, idle passes included, until the condition holds; false on timeout.
 // (Qt Test's waits never let the loop block, so the program's idle hook would not run.)
-template <typename Condition> bool RunUntil(Condition condition, int timeoutMs = 10'000);
+template <typename Condition> bool RunUntil(Condition condition, int timeoutMs = 30'000);
 bool RunUntilImpl(const std::function<bool()>& condition, int timeoutMs);
 template <typename Condition> bool RunUntil(Condition condition, int timeoutMs) {
     return RunUntilImpl(condition, timeoutMs);

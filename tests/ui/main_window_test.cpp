@@ -152,8 +152,7 @@ TEST_F(MainWindow, IdleProcessingStopsWhenNothingHappens) {
     EXPECT_LE(passes.count(), 1);
     // Something happening leads to a pass.
     QTest::mouseMove(Panel(), QPoint(5, 5));
-    RunFor(50);
-    EXPECT_GE(passes.count(), 1);
+    EXPECT_TRUE(RunUntil([&] { return passes.count() >= 1; }));
 }
 
 TEST_F(MainWindow, ArrowKeysMoveThePaneEvenFromAComboBoxOthersDoNot) {

@@ -38,7 +38,7 @@ protected:
     // Asks the program to end as the desktop does at log-out; returns its exit code.
     static int quit(QProcess& process) {
         process.terminate();
-        if (!process.waitForFinished(20'000))
+        if (!process.waitForFinished(kProcessWaitMs))
             return -1;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
@@ -135,7 +135,7 @@ protected:
 TEST_F(Program, StartsShowsItsWindowAndQuitsCleanlyWithTheSettingsSaved) {
     QProcess game;
     start(game);
-    ASSERT_TRUE(WaitFor(windowIsUp, 20'000));
+    ASSERT_TRUE(WaitFor(windowIsUp, kProcessWaitMs));
     EXPECT_EQ(game.state(), QProcess::Running);
     EXPECT_EQ(quit(game), 0);
     const QByteArray saved = store();
@@ -150,14 +150,14 @@ TEST_F(Program, StartsShowsItsWindowAndQuitsCleanlyWithTheSettingsSaved) {
 TEST_F(Program, AFirstInstanceKilledOutrightDoesNotBlockTheNextStart) {
     QProcess killed;
     start(killed);
-    ASSERT_TRUE(WaitFor(windowIsUp, 20'000));
+    ASSERT_TRUE(WaitFor(windowIsUp, kProcessWaitMs));
     killed.kill();
     ASSERT_TRUE(killed.waitForFinished());
     EXPECT_FALSE(windowIsUp()); // its socket is left, nobody serves it
 
     QProcess next;
     start(next);
-    ASSERT_TRUE(WaitFor(windowIsUp, 20'000));
+    ASSERT_TRUE(WaitFor(windowIsUp, kProcessWaitMs));
     EXPECT_EQ(next.state(), QProcess::Running); // the first instance, not a second one
     EXPECT_EQ(quit(next), 0);
 }
@@ -175,7 +175,7 @@ TEST_F(Program, ADamagedStoreDoesNotStopTheStart) {
         TemporarySession::WriteFile(session.StoreFile(), QByteArray(damaged, sizeof damaged - 1)));
     QProcess game;
     start(game);
-    ASSERT_TRUE(WaitFor(windowIsUp, 20'000));
+    ASSERT_TRUE(WaitFor(windowIsUp, kProcessWaitMs));
     EXPECT_EQ(quit(game), 0);
     // What could be read is kept, the rest took its initial value, and the junk is gone.
     const QByteArray saved = store();
@@ -199,7 +199,7 @@ TEST_F(Program, ANamedPipeAsTheSettingsOrDefaultsFileNeitherStopsTheStartNorIsRe
             game.setProgram(QStringLiteral(ZELLORA_BINARY));
             game.start();
             ASSERT_TRUE(game.waitForStarted());
-            ASSERT_TRUE(WaitFor(windowIsUp, 20'000)) << round;
+            ASSERT_TRUE(WaitFor(windowIsUp, kProcessWaitMs)) << round;
             EXPECT_EQ(quit(game), 0);
             // Settings that cannot be saved are reported; at a log-out nobody could answer a
             // message, so the report goes to the error output.
@@ -228,7 +228,7 @@ TEST_F(Program, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
     ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
     QProcess first;
     start(first);
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(instanceLock); }, 20'000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(instanceLock); }, kProcessWaitMs));
 
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -237,15 +237,15 @@ TEST_F(Program, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
     // The second finds no window: it must wait for one rather than give up at once.
     ASSERT_TRUE(WaitFor(
         [&] { return second.state() == QProcess::NotRunning || sleeping(second.processId()); },
-        20'000));
+        kProcessWaitMs));
     EXPECT_EQ(second.state(), QProcess::Running) << "the second start gave up at once";
     ::close(lockFd);
 
-    ASSERT_TRUE(second.waitForFinished(20'000));
+    ASSERT_TRUE(second.waitForFinished(kProcessWaitMs));
     EXPECT_EQ(second.exitCode(), 1);
     // The first read the request and emptied it, then opened the file.
     ASSERT_TRUE(
-        WaitFor([&] { return store().contains("\"OpenFileRequestName\"=\"\"\n"); }, 20'000));
+        WaitFor([&] { return store().contains("\"OpenFileRequestName\"=\"\"\n"); }, kProcessWaitMs));
     EXPECT_EQ(quit(first), 0);
     EXPECT_TRUE(store().contains("\"File_last\"=\"" + package.toUtf8() + "\"\n"));
 }

@@ -3,8 +3,10 @@
 #include "app/start_up.h"
 #include "game_window.h"
 #include "platform/instance_lock.h"
+#include "support/wait_for.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTimer>
@@ -12,7 +14,7 @@
 namespace {
 
 // Waits in the running start-up for the main window to show a game, notes its caption and
-// closes the window as a user would. Gives up (closing anyway) after 20 seconds.
+// closes the window as a user would. Gives up (closing anyway) after kProcessWaitMs.
 class GameWatcher {
 public:
     GameWatcher() {
@@ -29,7 +31,7 @@ private:
             auto* window = qobject_cast<TZelMainForm*>(widget);
             if (window == nullptr || !window->isVisible())
                 continue;
-            if (!window->HasGame() && ++ticks_ < 2000)
+            if (!window->HasGame() && !deadline_.hasExpired())
                 return;
             caption = window->HasGame() ? window->windowTitle() : QString();
             timer_.stop();
@@ -38,7 +40,7 @@ private:
     }
 
     QTimer timer_;
-    int ticks_ = 0;
+    const QDeadlineTimer deadline_{kProcessWaitMs};
 };
 
 QString readStoreText(const TemporarySession& session) {
@@ -108,7 +110,7 @@ TEST_F(GameWindowTest, ASecondStartHandsItsPackageToTheRunningWindowWhichOpensIt
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(QStringLiteral(ZELLORA_BINARY), {package});
-    ASSERT_TRUE(RunUntil([&] { return second.state() == QProcess::NotRunning; }, 20'000));
+    ASSERT_TRUE(RunUntil([&] { return second.state() == QProcess::NotRunning; }, kProcessWaitMs));
     EXPECT_EQ(second.exitCode(), 1);
     ASSERT_TRUE(RunUntil([&] { return window->HasGame(); }));
     EXPECT_EQ(Board()->Tiles.size(), 9u);
@@ -138,7 +140,7 @@ TEST_F(GameWindowTest, TheSaveQueryOfAHandOffIsAboutTheChangedGameAndItsOwnFile)
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QStringLiteral(ZELLORA_BINARY), {handed});
-        return RunUntil([&] { return second.state() == QProcess::NotRunning; }, 20'000) &&
+        return RunUntil([&] { return second.state() == QProcess::NotRunning; }, kProcessWaitMs) &&
                RunUntil([&] { return dialogs.messages.size() == 1; });
     };
 

@@ -52,8 +52,9 @@ protected:
         process.setWorkingDirectory(session.Path(QString()));
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start();
-        // The window must go on serving while the second start runs.
-        if (!WaitFor([&] { return process.state() == QProcess::NotRunning; }))
+        // The window must go on serving while the second start runs. A start that finds no
+        // window looks for one for seconds; on a loaded machine a start takes seconds more.
+        if (!WaitFor([&] { return process.state() == QProcess::NotRunning; }, 60'000))
             return -1;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
@@ -64,6 +65,15 @@ protected:
     }
     QString requestValue() const {
         return UREGistrySimple(kRequestValue, KEY_READ, HKEY_CURRENT_USER).ReadText();
+    }
+
+    // Hands a game file over from a second start and waits until the window has opened it:
+    // whatever an earlier start had sent went the same way before it and has been read.
+    void handOverAndWait(const QString& name) {
+        const QString path = session.Path(name);
+        ASSERT_EQ(secondStart({path}), 1);
+        ASSERT_TRUE(WaitFor([&] { return ProgramData->GetLastFile() == path; }))
+            << "the window did not open " << path.toStdString();
     }
 
     TemporarySession session;
@@ -131,18 +141,20 @@ TEST_F(HandOff, ASecondStartWithoutAGameFileTellsTheWindowNothing) {
                                  {QStringLiteral("random")}};
     for (const QStringList& arguments : cases) {
         EXPECT_EQ(secondStart(arguments), 1) << arguments.join(' ').toStdString();
-        QTest::qWait(100); // time for anything that might have been sent
+        // The start has ended: a request it made would be in the store now.
         EXPECT_FALSE(storeHasRequestValue()) << arguments.join(' ').toStdString();
-        EXPECT_EQ(ProgramData->RecentFiles->Count(), 0) << arguments.join(' ').toStdString();
     }
+    // A message sent by any of them would have been read before this hand-off's.
+    handOverAndWait(QStringLiteral("a.mzt"));
+    EXPECT_EQ(ProgramData->RecentFiles->Count(), 1);
 }
 
 TEST_F(HandOff, ASecondStartBeforeTheWindowExistsWritesNothing) {
     EXPECT_EQ(secondStart({QStringLiteral("a.mzt")}), 1);
     EXPECT_FALSE(storeHasRequestValue());
     openWindow();
-    QTest::qWait(100);
-    EXPECT_EQ(ProgramData->RecentFiles->Count(), 0);
+    handOverAndWait(QStringLiteral("a.mzt"));
+    EXPECT_EQ(ProgramData->RecentFiles->Count(), 1);
 }
 
 TEST_F(HandOff, TheWindowEmptiesEveryRequestItReadsAlsoARejectedOne) {
@@ -152,7 +164,10 @@ TEST_F(HandOff, TheWindowEmptiesEveryRequestItReadsAlsoARejectedOne) {
     PostWindowMessage(window.get(), WM_OPEN_FILE_REQUEST);
     PostWindowMessage(window.get(), WM_OPEN_FILE_REQUEST); // a second read finds nothing
     ASSERT_TRUE(WaitFor([&] { return requestValue().isEmpty(); }));
-    QTest::qWait(50);
+    // Posted after the two requests, so it runs once both have been read.
+    bool bothRead = false;
+    QMetaObject::invokeMethod(window.get(), [&] { bothRead = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return bothRead; }));
     EXPECT_EQ(ProgramData->RecentFiles->Count(), 0);
     EXPECT_TRUE(storeHasRequestValue());
 }

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the bitmap decoder, with and without the size a package's tile must
+// have, and checks that the decoder agrees with its own header reader.
+#include "files/bmp_codec.h"
+
+#include <QImageReader>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Pictures of up to half a megapixel keep each run short; the checks are the same at any
+    // size.
+    QImageReader::setAllocationLimit(2);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QSize header = BmpPictureSize(bytes);
+
+    QString error;
+    const QImage picture = DecodeBmp(bytes, &error);
+    check(picture.isNull() != error.isEmpty()); // a failure says why, a success does not
+    if (!picture.isNull()) {
+        check(picture.format() == QImage::Format_RGB32);
+        check(picture.size() == header);
+    }
+    if (header.isValid()) {
+        // The header's own size changes nothing; any other is refused.
+        QString sizedError;
+        const QImage sized = DecodeBmp(bytes, &sizedError, header);
+        check(sized.isNull() == picture.isNull() && sized == picture);
+        QString wrongError;
+        const QImage wrong = DecodeBmp(bytes, &wrongError, header.transposed() + QSize(0, 1));
+        check(wrong.isNull() && !wrongError.isEmpty());
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the JPEG decoder as the editor calls it (any number of scans up to the
+// limit) and as a package's tile is read (one baseline scan of the header's size), and checks
+// that the two agree.
+#include "files/jpeg_codec.h"
+
+#include <QImageReader>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Pictures of up to half a megapixel keep each run short; the checks are the same at any
+    // size.
+    QImageReader::setAllocationLimit(2);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QSize header = JpegPictureSize(bytes);
+
+    QString error;
+    const QImage picture = DecodeJpeg(bytes, &error);
+    check(picture.isNull() != error.isEmpty()); // a failure says why, a success does not
+    if (!picture.isNull()) {
+        check(picture.format() == QImage::Format_RGB32);
+        check(picture.size() == header);
+    }
+
+    QString tileError;
+    const QImage tile = DecodeJpeg(bytes, &tileError, JpegLimits{header, 1});
+    check(tile.isNull() != tileError.isEmpty());
+    // A tile is a picture with stricter limits: the same pixels when both are read.
+    if (!tile.isNull())
+        check(!picture.isNull() && tile == picture);
+
+    // A size other than the header's is refused before decoding.
+    if (header.isValid()) {
+        QString wrongError;
+        const QImage wrong =
+            DecodeJpeg(bytes, &wrongError, JpegLimits{header + QSize(1, 0), kMaxJpegScans});
+        check(wrong.isNull() && !wrongError.isEmpty());
+    }
+    return 0;
+}

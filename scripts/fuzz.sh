@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the fuzzers and runs them one after another, each on one core at the lowest priority,
+# for up to ten million executions or the given number of seconds, whichever comes first:
+#
+#   scripts/fuzz.sh [SECONDS [FUZZER...]]      (default: 600 seconds, every fuzzer)
+#
+# Each fuzzer starts from its corpus in the repository (fuzz/corpus/NAME) and the seeds written
+# by fuzz_seeds; what it finds new goes into build/fuzz/corpus/NAME, its log into
+# build/fuzz/logs/NAME.log and anything that fails into build/fuzz/artifacts/NAME/. Afterwards
+# `scripts/fuzz.sh merge` folds the new inputs into fuzz/corpus, keeping only those that add
+# coverage.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+all=(settings bmp jpeg picture package description archive saved_game)
+build=build/fuzz
+
+if [[ "${1:-}" == merge ]]; then
+    for name in "${all[@]}"; do
+        [[ -d $build/corpus/$name ]] || continue
+        mkdir -p fuzz/corpus/"$name"
+        nice -n 19 "$build"/bin/"${name}"_fuzzer -merge=1 fuzz/corpus/"$name" \
+            "$build"/corpus/"$name" >"$build"/logs/"$name"-merge.log 2>&1
+    done
+    du -sh fuzz/corpus
+    exit 0
+fi
+
+seconds=${1:-600}
+shift || true
+names=("$@")
+[[ ${#names[@]} -gt 0 ]] || names=("${all[@]}")
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2 --target fuzz_seeds "${names[@]/%/_fuzzer}"
+rm -rf "$build"/seeds
+"$build"/bin/fuzz_seeds "$build"/seeds
+mkdir -p "$build"/seeds/saved_game
+cp fuzz/seeds/saved_game/* "$build"/seeds/saved_game/
+
+for name in "${names[@]}"; do
+    mkdir -p "$build"/corpus/"$name" "$build"/artifacts/"$name" "$build"/logs fuzz/corpus/"$name"
+    options=()
+    [[ -f fuzz/$name.dict ]] && options+=(-dict=fuzz/"$name".dict)
+    echo "$name: $seconds s, log in $build/logs/$name.log"
+    # A failure ends that fuzzer's run only; the next one still runs.
+    nice -n 19 "$build"/bin/"${name}"_fuzzer -runs=10000000 -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build"/artifacts/"$name"/ "${options[@]}" \
+        "$build"/corpus/"$name" fuzz/corpus/"$name" "$build"/seeds/"$name" \
+        >"$build"/logs/"$name".log 2>&1 || echo "$name: a finding, see $build/artifacts/$name/"
+done
