@@ -9,6 +9,7 @@
 #include "net/t_image.h"
 #include "platform/ini_file.h"
 #include "platform/window_message.h"
+#include "screen_override.h"
 
 #include <QFile>
 #include <QMenu>
@@ -29,15 +30,6 @@ std::map<QString, std::pair<int, int>> cellsOfTiles(const GameDesk* board) {
             tile->Docked ? std::pair(-1, -1) : std::pair(tile->Cell->Column, tile->Cell->Row);
     return cells;
 }
-
-// The screen's size (and available area at (0, 0)) as the window sees it, for one test.
-class ScreenOf {
-public:
-    explicit ScreenOf(QSize size) { TZelMainForm::OverrideScreenSize(size); }
-    ~ScreenOf() { TZelMainForm::OverrideScreenSize(QSize()); }
-    ScreenOf(const ScreenOf&) = delete;
-    ScreenOf& operator=(const ScreenOf&) = delete;
-};
 
 QString markerFree(const QString& caption) {
     return QString(caption).remove(QStringLiteral(" *"));

@@ -7,6 +7,7 @@
 #include "game_window.h"
 #include "net/t_image.h"
 #include "platform/ini_file.h"
+#include "screen_override.h"
 #include "ui/screen_fit.h"
 
 #include <QFile>
@@ -15,15 +16,6 @@
 #include <QToolBar>
 
 namespace {
-
-// The screen's size (and available area at (0, 0)) as the window sees it, for one test.
-class ScreenOf {
-public:
-    explicit ScreenOf(QSize size) { TZelMainForm::OverrideScreenSize(size); }
-    ~ScreenOf() { TZelMainForm::OverrideScreenSize(QSize()); }
-    ScreenOf(const ScreenOf&) = delete;
-    ScreenOf& operator=(const ScreenOf&) = delete;
-};
 
 // A control's rectangle in screen coordinates.
 QRect OnScreen(const QWidget* widget) {
@@ -40,10 +32,10 @@ TEST(ScreenFit, ARectangleIsShrunkToTheAreaThenMovedIntoIt) {
         QRect outer;
         QRect fitted;
     } cases[] = {
-        {{100, 100, 800, 600}, {100, 100, 800, 600}},    // inside already
-        {{900, 700, 800, 600}, {480, 424, 800, 600}},    // off the right and the bottom
-        {{-50, 0, 800, 600}, {0, 24, 800, 600}},         // off the left and under the panel
-        {{0, 0, 1900, 1400}, {0, 24, 1280, 1000}},       // larger than the area
+        {{100, 100, 800, 600}, {100, 100, 800, 600}},      // inside already
+        {{900, 700, 800, 600}, {480, 424, 800, 600}},      // off the right and the bottom
+        {{-50, 0, 800, 600}, {0, 24, 800, 600}},           // off the left and under the panel
+        {{0, 0, 1900, 1400}, {0, 24, 1280, 1000}},         // larger than the area
         {{300, 900, 1000000, 20000}, {0, 24, 1280, 1000}}, // a damaged saved game's size
     };
     for (const auto& c : cases)
@@ -117,7 +109,7 @@ TEST_F(WindowPlacement, ASavedGameFromALargerScreenOpensWithinThisOne) {
     // The saved size is the client area's; the frame (which the desktop draws) comes round it.
     const struct {
         QRect written;
-        bool fits; // else larger than the screen
+        bool fits;  // else larger than the screen
         bool moved; // to the screen's right and bottom edges
     } cases[] = {
         {{0, 0, 1900, 1400}, false, true},
@@ -166,8 +158,8 @@ TEST_F(EditorPlacement, ALargePictureGrowsTheWindowWithinTheScreen) {
     openPicture(path);
     ASSERT_TRUE(picture->isVisible());
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().x() << ","
-                                                        << window->frameGeometry().y();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y();
     const auto* toolbar = Find<QToolBar>(QStringLiteral("sToolBar2"));
     ASSERT_TRUE(RunUntil([&] { return toolbar->isVisible(); }));
     EXPECT_TRUE(area.contains(OnScreen(toolbar)));
