@@ -112,7 +112,7 @@ void BM_OpenGame26x26(benchmark::State& state) {
 
 // Its floor: the same tiles decoded from memory by one libjpeg decompressor.
 void BM_FloorDecodeTiles(benchmark::State& state) {
-    Setting& opened = TheSetting();
+    Setting& opened = theSetting();
     JpegDecodeFloor floor;
     for (auto _ : state)
         floor.DecodeAll(opened.tiles);
