@@ -1,19 +1,11 @@
 // Feeds arbitrary bytes to the bitmap decoder, with and without the size a package's tile must
 // have, and checks that the decoder agrees with its own header reader.
 #include "files/bmp_codec.h"
+#include "fuzz_support.h"
 
 #include <QImageReader>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Pictures of up to half a megapixel keep each run short; the checks are the same at any

@@ -2,19 +2,11 @@
 // limit) and as a package's tile is read (one baseline scan of the header's size), and checks
 // that the two agree.
 #include "files/jpeg_codec.h"
+#include "fuzz_support.h"
 
 #include <QImageReader>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Pictures of up to half a megapixel keep each run short; the checks are the same at any

@@ -7,6 +7,7 @@
 #include "files/extractor.h"
 #include "files/mosaic_package.h"
 #include "files/zip_file.h"
+#include "fuzz_support.h"
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,6 @@
 #include <memory>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
 
 // The reader's message boxes would go to standard error for every input.
 class QuietDialogs final : public Dialogs {
@@ -49,9 +45,7 @@ World& world() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     World& w = world();
     w.application = std::make_unique<QCoreApplication>(*argc, *argv);
-    const bool shm = QDir(QStringLiteral("/dev/shm")).exists();
-    w.folder = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zellora-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
+    w.folder = MakeScratchFolder();
     w.package = w.folder->filePath(QStringLiteral("mosaic.mzt"));
     Dialogs::Install(&w.dialogs);
     return 0;

@@ -5,6 +5,7 @@
 //   build/fuzz/bin/picture_fuzzer -max_total_time=600 -artifact_prefix=artifacts/ \
 //       corpus/picture build/fuzz/seeds/picture
 #include "files/picture_loader.h"
+#include "fuzz_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,11 +18,6 @@
 #include <memory>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
 
 struct World {
     std::unique_ptr<QCoreApplication> application;
@@ -40,9 +36,7 @@ const std::array<const char*, 4> kExtensions = {".bmp", ".jpg", ".png", ".gif"};
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     World& w = world();
     w.application = std::make_unique<QCoreApplication>(*argc, *argv);
-    const bool shm = QDir(QStringLiteral("/dev/shm")).exists();
-    w.folder = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zellora-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
+    w.folder = MakeScratchFolder();
     // Pictures of up to two megapixels keep each run short; the checks are the same at any size.
     QImageReader::setAllocationLimit(8);
     return 0;
@@ -52,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     World& w = world();
-    const QString path = w.folder->filePath(QStringLiteral("picture") +
-                                            QLatin1String(kExtensions[data[0] % 4]));
+    const QString path =
+        w.folder->filePath(QStringLiteral("picture") + QLatin1String(kExtensions[data[0] % 4]));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

@@ -7,12 +7,13 @@
 #include "app/net_param.h"
 #include "desk/dock_zone.h"
 #include "desk/game_desk.h"
-#include "desk/pre_sets.h"
 #include "desk/picto_pair_list.h"
+#include "desk/pre_sets.h"
 #include "desk/t_my_bit_btn.h"
 #include "files/extractor.h"
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
+#include "fuzz_support.h"
 #include "platform/ini_file.h"
 
 #include <QApplication>
@@ -42,11 +43,6 @@ struct World {
 World& world() {
     static World* instance = new World;
     return *instance;
-}
-
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
 }
 
 // Every tile in exactly one cell, docked exactly in dock cells, the count of tiles at home right.
@@ -90,9 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     World& w = world();
     w.application = std::make_unique<QApplication>(*argc, *argv);
     // Every input goes through a file; in memory where the system offers it.
-    const bool shm = QDir(QStringLiteral("/dev/shm")).exists();
-    w.folder = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zellora-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
+    w.folder = MakeScratchFolder();
     w.package = w.folder->filePath("board.mzt");
     w.game = w.folder->filePath("game.smg");
 

@@ -1,17 +1,13 @@
 // Feeds arbitrary bytes to the settings-store parser and checks that what it keeps is bounded,
 // that writing it out and reading that back gives the same file, and that a value set afterwards
 // reads back as set.
+#include "fuzz_support.h"
 #include "platform/registry_file.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
 
 const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora");
 
