@@ -109,7 +109,7 @@ bool Extractor::ReadPicture(QImage& dest, const QString& name) {
         return false;
     const QByteArray bytes = archive_.GetUncompressed(entry);
     QString error;
-    QImage picture = JpegTiles() ? DecodeJpeg(bytes, &error) : DecodeBmp(bytes, &error);
+    QImage picture = JpegTiles() ? jpeg_.Decode(bytes, &error) : DecodeBmp(bytes, &error);
     if (picture.isNull()) {
         showError(DynamicText(kTextEntryPictureUnreadable).arg(name, error) +
                   QStringLiteral("\nExtractor 117"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/jpeg_codec.h"
 #include "files/zip_file.h"
 
 #include <QHash>
@@ -40,6 +41,8 @@ public:
     const TZipFile& Archive() const { return archive_; }
     // Tiles are decoded as JPEG, else as bitmaps: the program data's CompressLevel.
     bool JpegTiles() const;
+    // The one JPEG decoder for every tile read through this reader.
+    JpegDecoder& TileDecoder() { return jpeg_; }
 
 private:
     static QString indexKey(const QString& name);
@@ -51,4 +54,5 @@ private:
     bool loaded_ = false;
     QString openError_;
     QHash<QString, int> index_;
+    JpegDecoder jpeg_;
 };

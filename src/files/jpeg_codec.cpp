@@ -69,11 +69,18 @@ void limitScans(j_common_ptr common) {
     std::longjmp(d->err.jump, 1);
 }
 
-bool readHeader(Decoder& d, const QByteArray& data) {
+bool createDecompressor(Decoder& d) {
     if (setjmp(d.err.jump))
         return false;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.client_data = &d;
+    return true;
+}
+
+// The decompressor must have been made.
+bool readHeader(Decoder& d, const QByteArray& data) {
+    if (setjmp(d.err.jump))
+        return false;
     jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d.cinfo, TRUE);
@@ -192,10 +199,38 @@ bool compress(Encoder& e, const QImage& rgb32, int quality) {
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegLimits& limits) {
+struct JpegDecoder::State {
     Decoder d{};
-    d.cinfo.err = errorManager(d.err);
+    bool created = false;
+    // What libjpeg allows itself when no limit is set.
+    long defaultMemory = 0;
+};
+
+JpegDecoder::JpegDecoder() : state_(std::make_unique<State>()) {}
+
+JpegDecoder::~JpegDecoder() {
+    if (state_->created)
+        jpeg_destroy_decompress(&state_->d.cinfo);
+}
+
+QImage JpegDecoder::Decode(const QByteArray& data, QString* error, const JpegLimits& limits) {
+    Decoder& d = state_->d;
+    if (!state_->created) {
+        d.cinfo.err = errorManager(d.err);
+        if (!createDecompressor(d)) {
+            // Only memory can be missing here; a decompressor made in part is let go.
+            jpeg_destroy_decompress(&d.cinfo);
+            d = Decoder{};
+            setError(error, QStringLiteral("Not enough memory to decode a JPEG picture."));
+            return QImage();
+        }
+        state_->created = true;
+        state_->defaultMemory = d.cinfo.mem->max_memory_to_use;
+    }
+    d.err.message[0] = '\0';
     d.maxScans = qMax(1, limits.maxScans);
+    d.multipleScans = false;
+    d.cinfo.progress = nullptr;
     QImage image;
     QString failure;
     if (!readHeader(d, data)) {
@@ -225,8 +260,8 @@ QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegLimits& limi
                 d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
             d.cinfo.out_color_space = cmyk ? JCS_CMYK : kRgb32Space;
             // Progressive pictures keep all their coefficients in memory: the same limit.
-            if (limitBytes > 0)
-                d.cinfo.mem->max_memory_to_use = long(limitBytes);
+            d.cinfo.mem->max_memory_to_use =
+                limitBytes > 0 ? long(limitBytes) : state_->defaultMemory;
             image = QImage(int(width), int(height), QImage::Format_RGB32);
             if (image.isNull())
                 failure = QStringLiteral("Not enough memory for a %1 x %2 picture.")
@@ -236,7 +271,9 @@ QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegLimits& limi
                 failure = QString::fromLocal8Bit(d.err.message);
         }
     }
-    jpeg_destroy_decompress(&d.cinfo);
+    // Back to the state of a decompressor just made, whether the picture was read or not: what
+    // this picture took is freed, the tables and buffers of the decompressor itself are kept.
+    jpeg_abort_decompress(&d.cinfo);
     if (!failure.isEmpty()) {
         setError(error, failure);
         return QImage();
@@ -244,11 +281,15 @@ QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegLimits& limi
     return image;
 }
 
+QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegLimits& limits) {
+    return JpegDecoder().Decode(data, error, limits);
+}
+
 QSize JpegPictureSize(const QByteArray& data) {
     Decoder d{};
     d.cinfo.err = errorManager(d.err);
     QSize size;
-    if (readHeader(d, data))
+    if (createDecompressor(d) && readHeader(d, data))
         size = QSize(int(d.cinfo.image_width), int(d.cinfo.image_height));
     jpeg_destroy_decompress(&d.cinfo);
     return size;

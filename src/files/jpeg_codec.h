@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 // JPEG through libjpeg, whose errors come back as texts; the process is never ended.
 
@@ -26,6 +27,23 @@ struct JpegLimits {
 // reading, break the limits, or claim dimensions that QImageReader's allocation limit refuses
 // (checked before any pixel memory is taken).
 QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr, const JpegLimits& limits = {});
+
+// Decodes picture after picture with one libjpeg decompressor, made at the first picture and
+// kept: a reader of hundreds of tiles saves making and destroying one for each. Each picture is
+// decoded and checked exactly as DecodeJpeg does. One thread at a time.
+class JpegDecoder {
+public:
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    QImage Decode(const QByteArray& data, QString* error = nullptr, const JpegLimits& limits = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The picture's size from its header alone; an invalid size when the header cannot be read.
 QSize JpegPictureSize(const QByteArray& data);

@@ -169,8 +169,8 @@ QImage ReadMosaicTile(Extractor& reader, const QString& name, QSize cell, int co
             throw MosaicError(Part::Tile, name, tooLargeText(columns, rows, size));
     }
     QString error;
-    const QImage image =
-        jpeg ? DecodeJpeg(bytes, &error, JpegLimits{size, 1}) : DecodeBmp(bytes, &error, size);
+    const QImage image = jpeg ? reader.TileDecoder().Decode(bytes, &error, JpegLimits{size, 1})
+                              : DecodeBmp(bytes, &error, size);
     if (image.isNull())
         throw MosaicError(Part::Tile, name, error);
     return image;

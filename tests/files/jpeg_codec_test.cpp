@@ -191,3 +191,52 @@ TEST(JpegCodec, LimitsAreCheckedBeforeThePixelsAreDecoded) {
     EXPECT_EQ(JpegPictureSize(larger), QSize(5000, 5000));
     EXPECT_EQ(JpegPictureSize("not a picture"), QSize());
 }
+
+// A reader decodes every tile of a package with one decoder: whatever came before, a picture
+// must come out exactly as a decoder made for it alone gives it, failures included.
+TEST(JpegCodec, OneDecoderReadsEveryPictureAsAFreshOneDoes) {
+    const QByteArray good = EncodeJpeg(gradient(40, 30));
+    QImage grey(16, 8, QImage::Format_Grayscale8);
+    grey.fill(200);
+    QBuffer greyFile;
+    greyFile.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&greyFile, "jpeg").write(grey));
+    QFile cmykFile(ZELLORA_TEST_DATA "/cmyk.jpg");
+    ASSERT_TRUE(cmykFile.open(QIODevice::ReadOnly));
+    const JpegLimits tile{QSize(40, 30), 1};
+    struct Case {
+        const char* what;
+        QByteArray data;
+        JpegLimits limits;
+    };
+    const Case cases[] = {
+        {"a tile", good, tile},
+        {"not a picture", "this is plain text", {}},
+        {"a tile again", good, tile},
+        {"cut inside the headers", good.left(120), {}},
+        {"cut inside the scan data", good.left(good.size() - 200), {}},
+        {"a progressive tile", ProgressiveJpeg(QSize(40, 30), 0), tile},
+        {"a progressive picture", ProgressiveJpeg(QSize(40, 30), 0), {}},
+        {"65 scans", ProgressiveJpeg(QSize(40, 30), 65), {}},
+        {"a picture of another size", EncodeJpeg(gradient(64, 48)), {}},
+        {"a tile of another size", EncodeJpeg(gradient(64, 48)), tile},
+        {"a grey picture", greyFile.data(), {}},
+        {"Adobe CMYK", cmykFile.readAll(), {}},
+        {"claims 5000 x 5000 pixels", JpegClaiming(QSize(5000, 5000)), {}},
+        {"empty", "", {}},
+        {"the tile at the end", good, tile},
+    };
+    JpegDecoder decoder;
+    // Twice through: every case also follows the last one.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QString freshError, reusedError;
+            const QImage fresh = DecodeJpeg(c.data, &freshError, c.limits);
+            const QImage reused = decoder.Decode(c.data, &reusedError, c.limits);
+            EXPECT_EQ(reused.isNull(), fresh.isNull());
+            EXPECT_EQ(reusedError, freshError);
+            EXPECT_EQ(reused, fresh);
+        }
+    }
+}
