@@ -35,8 +35,19 @@ public:
         n = qMin(n, kMaxZipArchiveSize + 1 - total_);
         QByteArray result;
         if (!stream_.isSequential()) {
+            // What exists is read straight into its place, with no part copied on.
             n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
-            result.reserve(qsizetype(n));
+            result.resize(qsizetype(n));
+            qint64 got = 0;
+            while (got < n) {
+                const qint64 part = stream_.read(result.data() + got, n - got);
+                if (part <= 0)
+                    break;
+                count(part);
+                got += part;
+            }
+            result.truncate(qsizetype(got));
+            return result;
         }
         while (result.size() < n) {
             const QByteArray part = stream_.read(qMin<qint64>(n - result.size(), 1 << 20));
@@ -138,11 +149,15 @@ void writeCommonFields(HeaderWriter& out, const TZipEntryHeader& h) {
 }
 
 // Writes to the stream and keeps the archive offset; a short write is an error, so a full
-// disk never passes for a saved package.
+// disk never passes for a saved package. The many small headers and names are gathered and
+// handed to the stream in large pieces: a file that writes through at once (AtomicFile) would
+// otherwise make a system call of each. Finish hands over the rest.
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(QIODevice& stream)
-        : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()) {}
+        : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()) {
+        pending_.reserve(kPiece);
+    }
 
     void write(const QByteArray& data) {
         // Beyond the reader's limit the package could not be opened again.
@@ -150,10 +165,16 @@ public:
             fail(QStringLiteral("The archive would be larger than %1 bytes, more than a package "
                                 "can be.")
                      .arg(kMaxZipArchiveSize));
-        if (stream_.write(data) != data.size())
-            fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
+        if (pending_.size() + data.size() > kPiece)
+            flush();
+        if (data.size() >= kPiece)
+            put(data);
+        else
+            pending_.append(data);
         written_ += data.size();
     }
+
+    void finish() { flush(); }
 
     // The offset from the start of the stream, as the 32-bit fields hold it.
     quint32 offset() const {
@@ -163,9 +184,24 @@ public:
     }
 
 private:
+    static constexpr qsizetype kPiece = qsizetype(1) << 20;
+
+    void put(const QByteArray& data) {
+        if (stream_.write(data) != data.size())
+            fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
+    }
+
+    void flush() {
+        if (pending_.isEmpty())
+            return;
+        put(pending_);
+        pending_.resize(0);
+    }
+
     QIODevice& stream_;
     qint64 start_;
     qint64 written_ = 0;
+    QByteArray pending_;
 };
 
 // MS-DOS time (low word) and date (high word) of a local time.
@@ -478,4 +514,5 @@ void TZipFile::SaveToStream(QIODevice& stream) {
         .u16(EndOfCentralDir.ZipfileCommentLength);
     out.write(end.bytes);
     out.write(ZipComment);
+    out.finish();
 }

@@ -86,6 +86,40 @@ TEST(TZipFile, RoundTripKeepsNamesDataAndHeaders) {
               QStringLiteral("поле.txt"));
 }
 
+// Headers and data are handed to the file in large pieces: an archive of many small entries
+// around one larger than a piece, saved to a file, is byte for byte what goes into a stream,
+// and reads back whole, for this reader and for unzip.
+TEST(TZipFile, LargeArchiveSavedInPiecesReadsBackWhole) {
+    ArchiveEntries entries;
+    for (int i = 0; i < 700; ++i)
+        entries.append({QByteArray("tile_") + QByteArray::number(i) + ".jpg", noise(1500, i)});
+    entries.insert(350, {"large.bin", noise(3 << 20, 7)});
+    entries.append({"desc.txt", "Version=2.2\r\n"});
+    TZipFile zip;
+    for (const auto& [name, data] : entries)
+        zip.SetUncompressed(zip.AddFile(name), data);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.mzt");
+    zip.SaveToFile(path);
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    zip.SaveToStream(stream);
+    EXPECT_EQ(ReadFileBytes(path), stream.data());
+
+    TZipFile loaded;
+    loaded.LoadFromFile(path);
+    EXPECT_TRUE(loaded.Complete);
+    ASSERT_EQ(loaded.GetCount(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded.GetName(i), entries[i].first);
+        EXPECT_EQ(loaded.GetUncompressed(i), entries[i].second);
+    }
+    const ProcessResult unzip = RunProcess("unzip", {"-t", path});
+    EXPECT_EQ(unzip.exitCode, 0) << unzip.output.constData();
+}
+
 TEST(TZipFile, Crc32IsTheZipChecksum) {
     EXPECT_EQ(ZipCRC32(QByteArray()), 0u);
     EXPECT_EQ(ZipCRC32("123456789"), 0xCBF43926u);
