@@ -95,6 +95,16 @@ void BM_ExtractorReadsAllTiles(benchmark::State& state) {
     countTiles(state);
 }
 
+// Where (a) spends its time beyond decoding: the package read and its names indexed.
+void BM_ExtractorOpens(benchmark::State& state) {
+    Mosaic& m = mosaic();
+    for (auto _ : state) {
+        Extractor reader(&m.data);
+        reader.SetSource(m.packagePath());
+        benchmark::DoNotOptimize(reader.Open());
+    }
+}
+
 // (b) Its floor: the same tiles, already in memory, inflated, checked against their CRC-32 and
 // decoded by one libjpeg decompressor.
 void BM_FloorInflateCrcDecode(benchmark::State& state) {
@@ -128,6 +138,15 @@ void BM_MakePackage(benchmark::State& state) {
     state.counters["cpu_all_ms"] =
         1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
     countTiles(state);
+}
+
+// The save at the end of (c) alone: the finished archive written beside the package, synced to
+// the disk and put in place. The export's own work is (c) less this.
+void BM_SavePackage(benchmark::State& state) {
+    Mosaic& m = mosaic();
+    const QString path = QDir(m.folder.path()).filePath(QStringLiteral("saved.mzt"));
+    for (auto _ : state)
+        m.archive.SaveToFile(path);
 }
 
 // Encodes every tile from the picture's memory with one libjpeg compressor into one reused
@@ -222,9 +241,11 @@ void BM_DeflateAllTiles(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ExtractorReadsAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtractorOpens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorInflateCrcDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegDecodesAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MakePackage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorEncodeDeflateOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegEncodesAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeJpegAllTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
