@@ -3,6 +3,7 @@
 #include "platform/window_message.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 TMyBevel::TMyBevel(int kind, QWidget* parent) : QFrame(parent), kind_(kind) {
@@ -34,6 +35,12 @@ void TMyBevel::paintEvent(QPaintEvent* event) {
     // A lowered box thinner than its two edges would show only its light edge, which vanishes
     // over bright pictures; a thin line takes the shadow colour instead.
     if (width() > 2 && height() > 2) {
+        // The box is only its edges; inside them the parent shows through. The board's frame
+        // lies under every tile, and a moved tile asks for a repaint of what lay under it:
+        // there is nothing of the frame to draw unless an edge is in the way.
+        const int edge = frameWidth();
+        if (frameRect().adjusted(edge, edge, -edge, -edge).contains(event->rect()))
+            return;
         QFrame::paintEvent(event);
         return;
     }

@@ -299,3 +299,48 @@ TEST(TMyBevelTest, PressPostsTheKindAndButtonToTheWindow) {
         EXPECT_EQ(window.received[0].lParam, c.buttonParam);
     }
 }
+
+// Tiles lie over the board's frame, and a moved tile has the frame repaint what lay under it:
+// whichever part is repainted, the frame's edges come out as in a whole repaint, and inside
+// them the frame leaves what was there.
+TEST(TMyBevelTest, FrameDrawsItsEdgesWhicheverPartIsRepainted) {
+    QWidget window;
+    TMyBevel frame(TMyBevel::BoardFrame, &window);
+    frame.setGeometry(0, 0, 120, 90);
+    const QColor marker(10, 200, 30);
+    const auto rendered = [&](const QRect& part) {
+        QImage image(frame.size(), QImage::Format_RGB32);
+        image.fill(marker);
+        frame.render(&image, QPoint(), QRegion(part), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage whole = rendered(frame.rect());
+    const int edge = frame.frameWidth();
+    ASSERT_GT(edge, 0);
+    const QRect inside = frame.rect().adjusted(edge, edge, -edge, -edge);
+    ASSERT_NE(whole.pixelColor(0, 0), marker);
+    ASSERT_EQ(whole.pixelColor(inside.center()), marker);
+
+    const QRect parts[] = {
+        inside,                   // all of the inside, no edge
+        QRect(30, 20, 40, 30),    // a tile's place in the middle
+        QRect(0, 20, 40, 30),     // over the left edge
+        QRect(90, 70, 40, 30),    // over the bottom right corner
+        QRect(edge, 0, 50, edge), // the top edge alone
+        inside.adjusted(-1, 0, 0, 0),
+    };
+    for (const QRect& part : parts) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                         .arg(part.x())
+                         .arg(part.y())
+                         .arg(part.width())
+                         .arg(part.height())
+                         .toStdString());
+        const QImage image = rendered(part);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor expected = part.contains(x, y) ? whole.pixelColor(x, y) : marker;
+                ASSERT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            }
+    }
+}
