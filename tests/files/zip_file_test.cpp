@@ -92,9 +92,9 @@ TEST(TZipFile, RoundTripKeepsNamesDataAndHeaders) {
 TEST(TZipFile, LargeArchiveSavedInPiecesReadsBackWhole) {
     ArchiveEntries entries;
     for (int i = 0; i < 700; ++i)
-        entries.append({QByteArray("tile_") + QByteArray::number(i) + ".jpg", noise(1500, i)});
-    entries.insert(350, {"large.bin", noise(3 << 20, 7)});
-    entries.append({"desc.txt", "Version=2.2\r\n"});
+        entries.emplaceBack(QByteArray("tile_") + QByteArray::number(i) + ".jpg", noise(1500, i));
+    entries.emplace(350, QByteArray("large.bin"), noise(3 << 20, 7));
+    entries.emplaceBack(QByteArray("desc.txt"), QByteArray("Version=2.2\r\n"));
     TZipFile zip;
     for (const auto& [name, data] : entries)
         zip.SetUncompressed(zip.AddFile(name), data);
