@@ -122,7 +122,14 @@ QStringList ImageProc::DescriptionLines() const {
     };
 }
 
-void ImageProc::packTile(TZipFile& archive, const QImage& picture, int tile) const {
+ImageProc::TileNames ImageProc::tileNames() const {
+    // Only the numbers change from tile to tile, and they read the same in both encodings.
+    const EntryName prefix = entryName(namePattern() + QLatin1Char('_'));
+    return {prefix.bytes, prefix.utf8, tileExtension().toLatin1()};
+}
+
+void ImageProc::packTile(TZipFile& archive, const QImage& picture, int tile,
+                         const TileNames& names) const {
     const int column = tile / net_.rows();
     const int row = tile % net_.rows();
     const QImage pixels =
@@ -134,12 +141,10 @@ void ImageProc::packTile(TZipFile& archive, const QImage& picture, int tile) con
             QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
                 .arg(QString::number(column), QString::number(row), PackagePath(), error)
                 .toStdString());
-    // Only the numbers change from tile to tile, and they read the same in both encodings.
-    const EntryName prefix = entryName(namePattern() + QLatin1Char('_'));
     addEntry(archive,
-             {prefix.bytes + QByteArray::number(column) + '_' + QByteArray::number(row) +
-                  tileExtension().toLatin1(),
-              prefix.utf8},
+             {names.prefix + QByteArray::number(column) + '_' + QByteArray::number(row) +
+                  names.extension,
+              names.utf8},
              encoded);
 }
 
@@ -165,6 +170,8 @@ bool ImageProc::MakePackage() {
     // so the package is the same as one core would write, every entry with one time stamp.
     const QImage picture = picture_.convertToFormat(QImage::Format_RGB32);
     const QDateTime now = QDateTime::currentDateTime();
+    // Worked out once: telling whether a name fits the code page costs a converter each time.
+    const TileNames names = tileNames();
     const int tiles = net_.columns() * net_.rows();
     const int workers =
         std::clamp(QThread::idealThreadCount(), 1, std::min(tiles, kMaxPackingThreads));
@@ -186,7 +193,7 @@ bool ImageProc::MakePackage() {
             if (tile >= tiles)
                 return;
             try {
-                packTile(own.archive, picture, tile);
+                packTile(own.archive, picture, tile, names);
                 own.tiles.push_back(tile);
             } catch (...) {
                 own.failure = std::current_exception();
@@ -221,7 +228,8 @@ bool ImageProc::MakePackage() {
         addEntry(
             archive, entryName(QStringLiteral("desc.txt")),
             EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-        std::vector<std::pair<const Worker*, qsizetype>> entryOfTile(static_cast<std::size_t>(tiles));
+        std::vector<std::pair<const Worker*, qsizetype>> entryOfTile(
+            static_cast<std::size_t>(tiles));
         for (const Worker& worker : packed)
             for (std::size_t entry = 0; entry < worker.tiles.size(); ++entry)
                 entryOfTile[std::size_t(worker.tiles[entry])] = {&worker, qsizetype(entry)};

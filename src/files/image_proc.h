@@ -3,6 +3,7 @@
 #include "net/net_geometry.h"
 #include "platform/file_access.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,15 @@ private:
     QString tileExtension() const;
     // The program data's NamePattern where it can name files, else the editor's own.
     QString namePattern() const;
+    // What every tile's entry name begins and ends with, as stored.
+    struct TileNames {
+        QByteArray prefix; // the name pattern and "_"
+        bool utf8 = false; // the prefix is UTF-8, not the ANSI code page
+        QByteArray extension;
+    };
+    TileNames tileNames() const;
     // Encodes the tile, counted in column order, into the archive.
-    void packTile(TZipFile& archive, const QImage& picture, int tile) const;
+    void packTile(TZipFile& archive, const QImage& picture, int tile, const TileNames& names) const;
 
     QImage picture_;
     NetCut net_;
