@@ -397,6 +397,27 @@ int TZipFile::AddFile(const QByteArray& name, quint32 attributes) {
     return index;
 }
 
+TZipFile::Deflater::~Deflater() {
+    if (stream_ == nullptr)
+        return;
+    deflateEnd(stream_);
+    delete stream_;
+}
+
+z_stream* TZipFile::Deflater::Ready() {
+    if (stream_ != nullptr)
+        return deflateReset(stream_) == Z_OK ? stream_ : nullptr;
+    auto* fresh = new z_stream{};
+    // Raw deflate at the default level, as every entry has always been written.
+    if (deflateInit2(fresh, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        delete fresh;
+        return nullptr;
+    }
+    stream_ = fresh;
+    return stream_;
+}
+
 void TZipFile::SetUncompressed(int index, const QByteArray& data) {
     checkIndex(index);
     // What the reader would refuse is not written: such a package could not be opened again.
@@ -405,18 +426,16 @@ void TZipFile::SetUncompressed(int index, const QByteArray& data) {
                  .arg(data.size())
                  .arg(kMaxZipEntrySize));
 
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
+    z_stream* zs = deflater_.Ready();
+    if (zs == nullptr)
         fail(QStringLiteral("Cannot start deflating."));
-    QByteArray compressed(qsizetype(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(compressed.data());
-    zs.avail_out = uInt(compressed.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    compressed.truncate(qsizetype(zs.total_out));
-    deflateEnd(&zs);
+    QByteArray compressed(qsizetype(deflateBound(zs, uLong(data.size()))), Qt::Uninitialized);
+    zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs->avail_in = uInt(data.size());
+    zs->next_out = reinterpret_cast<Bytef*>(compressed.data());
+    zs->avail_out = uInt(compressed.size());
+    const int rc = deflate(zs, Z_FINISH);
+    compressed.truncate(qsizetype(zs->total_out));
     if (rc != Z_STREAM_END)
         fail(QStringLiteral("Deflating failed (zlib %1).").arg(rc));
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+struct z_stream_s;
+
 class QDateTime;
 class QIODevice;
 
@@ -144,8 +146,25 @@ public:
     bool Complete = false;
 
 private:
+    // The deflate state of SetUncompressed: made for the first entry and reset for each next
+    // one, which deflates it exactly as a state of its own would; making one costs more than
+    // deflating a small tile. A copy of the archive makes its own.
+    class Deflater {
+    public:
+        Deflater() = default;
+        Deflater(const Deflater&) {}
+        Deflater& operator=(const Deflater&) { return *this; }
+        ~Deflater();
+        // A state ready for a new entry; nullptr when zlib cannot make one.
+        z_stream_s* Ready();
+
+    private:
+        z_stream_s* stream_ = nullptr;
+    };
+
     void checkIndex(int index) const;
     std::optional<TZipTimeStamp> timeStamp_;
+    Deflater deflater_;
     // Copies the fields that the central record shares with the local header.
     void syncCentralRecord(int index);
 };
