@@ -427,6 +427,9 @@ void SettingsPage::SettingsPanelOpened() {
 // pass runs while the window is being shown, before the event loop runs (a request to end the
 // program handled there would be lost).
 void SettingsPage::PageControl_SetGameChange(QObject* sender) {
+    // A hidden P_Bottom gets its resize event only when it shows: the page control follows
+    // its size here too.
+    PageControl_SetGame->setGeometry(P_Bottom->rect());
     const bool all = sender == P_Bottom;
     auto* control = static_cast<QWidget*>(sender);
     if (tagOf(sender) < kMaxLayoutPasses || all) {
