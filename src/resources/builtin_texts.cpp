@@ -83,6 +83,9 @@ QStringList BuiltinDynamicTexts() {
         "Нет",
         "Отмена", // 74: kTextButtonCancel
         "Восстановить игру, не сохранённую при прошлом завершении?", // 75: kTextRestoreUnsavedGame
+        "Время этой игры: %1",                                   // 76: kTextPlayTime
+        "Лучшее время этой мозаики: %1",                         // 77: kTextBestTime
+        "Открыть картинку, уменьшенную до размеров экрана?", // 78: kTextOfferScaledPicture
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

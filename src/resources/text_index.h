@@ -61,6 +61,11 @@ enum TextIndex : int {
     kTextButtonCancel = 74,
     // The question at a start that finds the recovery copy of an unsaved game.
     kTextRestoreUnsavedGame = 75,
+    // The times the celebration tells (%1: hours:minutes:seconds).
+    kTextPlayTime = 76,
+    kTextBestTime = 77,
+    // Follows kTextPictureTooLarge when the picture may be opened scaled down.
+    kTextOfferScaledPicture = 78,
 
     kDynamicTextCount
 };
