@@ -52,6 +52,7 @@ void TZelMainForm::CreateComponents() {
     CreateMenus();
     CreateFigureParts();
     editor_->CreateEditorTools();
+    CreatePlayerAids();
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
                              static_cast<QWidget*>(PageControl1->findChild<QTabBar*>())}) {
