@@ -83,9 +83,16 @@ QStringList BuiltinDynamicTexts() {
         "Нет",
         "Отмена", // 74: kTextButtonCancel
         "Восстановить игру, не сохранённую при прошлом завершении?", // 75: kTextRestoreUnsavedGame
-        "Время этой игры: %1",                                   // 76: kTextPlayTime
-        "Лучшее время этой мозаики: %1",                         // 77: kTextBestTime
-        "Открыть картинку, уменьшенную до размеров экрана?", // 78: kTextOfferScaledPicture
+        "Версия %1", // 76: kTextAboutVersion
+        ("Фотографии мозаик, что идут с игрой, — общественное достояние (Wikimedia Commons): "
+         "мост в Цинциннати — Derek Jensen; цитрусовые — Министерство сельского хозяйства США; "
+         "медоносная пчела — John Severns."),
+        ("Свободная программа: её можно распространять и изменять на условиях GNU General "
+         "Public License версии 3 или более поздней."),
+        "Выберите каталог", // 79: kTextChooseFolder
+        "Время этой игры: %1",                                   // 80: kTextPlayTime
+        "Лучшее время этой мозаики: %1",                         // 81: kTextBestTime
+        "Открыть картинку, уменьшенную до размеров экрана?", // 82: kTextOfferScaledPicture
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

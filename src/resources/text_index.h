@@ -61,11 +61,16 @@ enum TextIndex : int {
     kTextButtonCancel = 74,
     // The question at a start that finds the recovery copy of an unsaved game.
     kTextRestoreUnsavedGame = 75,
+    // The sheet "О программе" and the settings page.
+    kTextAboutVersion = 76, // %1: the program's version
+    kTextAboutPhotos = 77,  // the credits of the photographs that come with the program
+    kTextAboutLicence = 78,
+    kTextChooseFolder = 79, // the title of the folder dialog of the folder editors
     // The times the celebration tells (%1: hours:minutes:seconds).
-    kTextPlayTime = 76,
-    kTextBestTime = 77,
+    kTextPlayTime = 80,
+    kTextBestTime = 81,
     // Follows kTextPictureTooLarge when the picture may be opened scaled down.
-    kTextOfferScaledPicture = 78,
+    kTextOfferScaledPicture = 82,
 
     kDynamicTextCount
 };

@@ -20,6 +20,8 @@
 #include "ui/side_panel.h"
 #include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
+#include "ui/settings_page.h"
+#include "ui/skins.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,6 +157,8 @@ void TZelMainForm::FormResize() {
         editor_->Panel()->setVisible(true);
         settingsPanel_->Tab->setVisible(true);
         UpdateFiguresButton();
+        settings_->FirstResize();
+        P_Bottom->update();
         tag_ = 0;
     }
     if (size() != lastSize_) {
@@ -207,6 +211,9 @@ void TZelMainForm::ApplySettingsToActions() {
     A_LoadLastGameOnStart->setChecked(ProgramData->AutoLoadLastGame);
     A_ShowHints->setChecked(ProgramData->ShowHints);
     A_MozCompressLevel->setChecked(ProgramData->CompressLevel);
+    A_ShowFinishedPicture->setChecked(ProgramData->ShowFinishedPicture);
+    A_KeepPlayTimes->setChecked(ProgramData->KeepPlayTimes);
+    A_OfferScaledPicture->setChecked(ProgramData->OfferScaledPicture);
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
@@ -496,13 +503,16 @@ bool TZelMainForm::event(QEvent* event) {
     case WM_FIGURES_PANEL_OPENED:
         UpdateFiguresButton();
         break;
+    case WM_SETTINGS_PANEL_OPENED:
+        settings_->SettingsPanelOpened();
+        break;
     case WM_PROGRESS:
         WMProgress(message->wParam(), message->lParam());
         break;
     case WM_OPEN_FILE_REQUEST:
         WMOpenFileRequest();
         break;
-    default: // the settings drawer brings the handler of WM_SETTINGS_PANEL_OPENED
+    default:
         break;
     }
     return true;

@@ -9,8 +9,10 @@
 #include "platform/ini_file.h"
 #include "ui/finished_picture_view.h"
 #include "ui/play_time.h"
+#include "ui/settings_page.h"
 #include "ui/zel_main_form.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -25,6 +27,28 @@ void TZelMainForm::CreatePlayerAids() {
     SL_PlayTime->setAutoFillBackground(true);
     SL_PlayTime->setFrameShape(QFrame::Box);
     SL_PlayTime->setVisible(false);
+
+    // Their switches on the settings page.
+    settings_->AddSwitch(SettingsPage::kSheetGame, QStringLiteral("CB_ShowFinishedPicture"),
+                         A_ShowFinishedPicture);
+    settings_->AddSwitch(SettingsPage::kSheetGame, QStringLiteral("CB_KeepPlayTimes"),
+                         A_KeepPlayTimes);
+    settings_->AddSwitch(SettingsPage::kSheetCommon, QStringLiteral("CB_OfferScaledPicture"),
+                         A_OfferScaledPicture);
+    connect(A_ShowFinishedPicture, &QAction::triggered, this, [this] {
+        if (ProgramData != nullptr)
+            ProgramData->ShowFinishedPicture = A_ShowFinishedPicture->isChecked();
+        UpdateFinishedPicture();
+    });
+    connect(A_KeepPlayTimes, &QAction::triggered, this, [this] {
+        if (ProgramData != nullptr)
+            ProgramData->KeepPlayTimes = A_KeepPlayTimes->isChecked();
+        UpdatePlayClock();
+    });
+    connect(A_OfferScaledPicture, &QAction::triggered, this, [this] {
+        if (ProgramData != nullptr)
+            ProgramData->OfferScaledPicture = A_OfferScaledPicture->isChecked();
+    });
 }
 
 // --- the finished picture

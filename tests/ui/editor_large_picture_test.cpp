@@ -6,6 +6,7 @@
 #include "net/t_image.h"
 #include "screen_override.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -132,7 +133,12 @@ TEST_F(LargePicture, DeclinedOrSwitchedOffItIsRefusedAsBefore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data->OfferScaledPicture = c.offer;
+        // The switch on the settings page.
+        auto* box = Find<QCheckBox>(QStringLiteral("CB_OfferScaledPicture"));
+        ASSERT_NE(box, nullptr);
+        if (box->isChecked() != c.offer)
+            box->click();
+        ASSERT_EQ(data->OfferScaledPicture, c.offer);
         window->resize(782, 563);
         const QSize before = window->size();
         dialogs.messages.clear();

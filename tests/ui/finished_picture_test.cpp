@@ -6,6 +6,7 @@
 #include "game_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QTest>
 #include <map>
@@ -178,8 +179,12 @@ TEST_F(FinishedPicture, ItShowsOnlyOnTheGamePageOfTheActiveWindowWithTheSwitchOn
     space(QEvent::KeyRelease);
     QTest::keyClick(window.get(), Qt::Key_F1);
 
-    // Switched off, Space is only a key again.
-    data->ShowFinishedPicture = false;
+    // Switched off on the settings page, Space is only a key again.
+    auto* box = Find<QCheckBox>(QStringLiteral("CB_ShowFinishedPicture"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isChecked());
+    box->click();
+    EXPECT_FALSE(data->ShowFinishedPicture);
     const auto before = arrangement(Board());
     space(QEvent::KeyPress);
     RunFor(20);

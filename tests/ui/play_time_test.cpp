@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -235,6 +236,9 @@ TEST_F(PlayTimes, SwitchedOffThereIsNoClockNoTimesAndNoFile) {
     data->KeepPlayTimes = false;
     OpenWindow();
     StartGame(WritePackage(QStringLiteral("off.mzt"), {2, 2, 90, 60}));
+    auto* box = Find<QCheckBox>(QStringLiteral("CB_KeepPlayTimes"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
     RunFor(20);
     EXPECT_FALSE(window->PlayClockRunning());
     const QString saved = data->Path_to_saved + QStringLiteral("off.smg");
@@ -244,4 +248,11 @@ TEST_F(PlayTimes, SwitchedOffThereIsNoClockNoTimesAndNoFile) {
     RunFor(20);
     EXPECT_FALSE(Times()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(session.StatisticsFile()));
+
+    // Switched on again on the settings page, the next game has its clock.
+    box->click();
+    EXPECT_TRUE(data->KeepPlayTimes);
+    StartGame(WritePackage(QStringLiteral("on.mzt"), {2, 2, 90, 60}));
+    Play(4'000);
+    EXPECT_EQ(window->PlayedTime(), 4'000);
 }
