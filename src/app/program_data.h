@@ -55,6 +55,12 @@ public:
     QString Last_language;
     bool DiagnosticMode = false;
     QString AppTitle;
+    // The player's aids, each of which the settings page can switch off: the finished picture
+    // while Space is held, the play times, and the offer to scale down a picture larger than
+    // the screen in the editor.
+    bool ShowFinishedPicture = true;
+    bool KeepPlayTimes = true;
+    bool OfferScaledPicture = true;
 };
 
 // The one program data object, set by start-up for the life of the program and null outside it.

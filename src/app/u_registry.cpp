@@ -60,7 +60,19 @@ void UREGistry::loadSettings(bool& reposFound, bool& languageFound) {
     if (ValueExists(QStringLiteral("CompressLevel")))
         data_->SetCompressLevel(ReadBool(QStringLiteral("CompressLevel")));
     readBool(QStringLiteral("FirstRun"), data_->FirstRun);
+    for (const auto& [name, field] : aidSwitches()) {
+        if (ValueExists(name)) {
+            *field = ReadBool(name);
+            aidsFound_ << name;
+        }
+    }
     CloseKey();
+}
+
+std::vector<std::pair<QString, bool*>> UREGistry::aidSwitches() const {
+    return {{QStringLiteral("ShowFinishedPicture"), &data_->ShowFinishedPicture},
+            {QStringLiteral("KeepPlayTimes"), &data_->KeepPlayTimes},
+            {QStringLiteral("OfferScaledPicture"), &data_->OfferScaledPicture}};
 }
 
 void UREGistry::loadMachineDefaults(bool reposFound, bool languageFound) {
@@ -122,6 +134,9 @@ void UREGistry::saveValues() {
     WriteBool(QStringLiteral("ShowHints"), data_->ShowHints);
     WriteBool(QStringLiteral("CompressLevel"), data_->CompressLevel);
     WriteBool(QStringLiteral("FirstRun"), data_->FirstRun);
+    for (const auto& [name, field] : aidSwitches())
+        if (!*field || aidsFound_.contains(name))
+            WriteBool(name, *field);
     CloseKey();
 
     const RecentFilesList& recent = *data_->RecentFiles;

@@ -2,6 +2,10 @@
 
 #include "platform/registry.h"
 
+#include <QStringList>
+#include <utility>
+#include <vector>
+
 class ProgramDATA;
 
 // The settings key of the current user; the recent list lives in its sub-key "recent_files".
@@ -28,8 +32,14 @@ private:
     void loadSettings(bool& reposFound, bool& languageFound);
     void loadMachineDefaults(bool reposFound, bool languageFound);
     void loadRecentFiles();
+    // The switches of the player's aids (ProgramDATA::ShowFinishedPicture and the others):
+    // each value name with its field.
+    std::vector<std::pair<QString, bool*>> aidSwitches() const;
 
     ProgramDATA* data_;
+    // The aids' switches the store held at loading. A switch is written only when it is off or
+    // was there before, so the store of a player who never turned one off keeps its layout.
+    QStringList aidsFound_;
 };
 
 // The settings store of the running program, set by start-up and null outside its life.

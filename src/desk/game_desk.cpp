@@ -14,6 +14,7 @@
 #include "net/t_my_bevel.h"
 #include "platform/window_message.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
@@ -311,6 +312,22 @@ void GameDesk::RecountCorrect() {
     for (const TMyBitBtn* tile : Tiles)
         if (tile->Cell != nullptr && tile->Cell == tile->HomeCell)
             ++CorrectCount;
+}
+
+QImage GameDesk::FinishedPicture() const {
+    if (Tiles.empty() || CellWidth <= 0 || CellHeight <= 0)
+        return QImage();
+    QImage picture(CellWidth * Columns, CellHeight * Rows, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    // A tile the package lacked shows as the panel's ground, as on the board.
+    picture.fill(Tiles.front()->BaseColor);
+    QPainter painter(&picture);
+    for (const TMyBitBtn* tile : Tiles)
+        if (tile->HomeCell != nullptr)
+            painter.drawImage(tile->HomeCell->Column * CellWidth, tile->HomeCell->Row * CellHeight,
+                              tile->Picture);
+    return picture;
 }
 
 QString GameDesk::TileDiagnostics(const TMyBitBtn* tile) const {

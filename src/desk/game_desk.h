@@ -6,6 +6,7 @@
 #include "platform/file_access.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -91,6 +92,9 @@ public:
     void ReplacePictograms();
     bool IsComplete() const;
     void RecountCorrect();
+    // The picture as it is when every tile is home: the tiles' pictures side by side, the
+    // size of the board; a null image without tiles.
+    QImage FinishedPicture() const;
     QString TileDiagnostics(const TMyBitBtn* tile) const;
     // Puts the state of the tile into its tool tip (the diagnostic mode of the main window).
     void ShowTileDiagnostics(TMyBitBtn* tile);

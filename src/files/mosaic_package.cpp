@@ -4,6 +4,12 @@
 #include "files/description.h"
 #include "files/extractor.h"
 #include "files/jpeg_codec.h"
+#include "files/zip_file.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,4 +193,18 @@ bool IsWritableNamePattern(const QString& pattern) {
             return false;
     }
     return true;
+}
+
+QByteArray MosaicContentKey(const TZipFile& archive) {
+    std::vector<std::pair<QByteArray, const TLocalFile*>> entries;
+    entries.reserve(size_t(archive.Files.size()));
+    for (const TLocalFile& entry : archive.Files)
+        entries.emplace_back(entry.FileName.toLower().replace('\\', '/'), &entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const auto& [name, entry] : entries)
+        hash.addData(name + '\t' + QByteArray::number(entry->UncompressedSize) + '\t' +
+                     QByteArray::number(entry->Crc32, 16) + '\n');
+    return hash.result().toHex();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 class Extractor;
+class TZipFile;
 
 // What a mosaic package may ask of the game, checked before its tiles are decoded. The game and
 // `zellora-mzt check` read packages through the functions below, so they agree on what is
@@ -85,3 +87,9 @@ bool MosaicFits(int columns, int rows, QSize cell);
 // characters file systems refuse (control characters, < > : " | ? *) and no name longer than
 // 255 bytes.
 bool IsWritableNamePattern(const QString& pattern);
+
+// What makes the mosaic in the archive the same mosaic wherever its file lies and whatever it is
+// called: a SHA-1 digest, in hexadecimal, of every entry's name (without regard to case or the
+// folder separator), size and CRC-32, taken in the order of the names. The play times are kept
+// under it.
+QByteArray MosaicContentKey(const TZipFile& archive);

@@ -160,3 +160,11 @@ LoadedPicture LoadPicture(const QString& path, QSize largest) {
         result.image = turned(DecodeJpeg(data, &result.error), turn);
     return result;
 }
+
+QImage FitPicture(const QImage& picture, QSize largest) {
+    if (picture.isNull() || largest.isEmpty() ||
+        (picture.width() <= largest.width() && picture.height() <= largest.height()))
+        return picture;
+    return ToOpaqueRgb32(
+        picture.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -31,5 +31,9 @@ LoadedPicture LoadPicture(const QString& path, QSize largest = QSize());
 // from the content), under QImageReader's allocation limit, and makes it opaque 24-bit.
 QImage ReadPictureWithQt(QIODevice& device, const char* format, QString* error);
 
+// The picture made smaller, keeping its proportions, until it fits into `largest` (smooth
+// scaling, opaque 24-bit); a picture that fits already comes back as it is.
+QImage FitPicture(const QImage& picture, QSize largest);
+
 // Format_RGB32 with any transparency composed onto white; a null image when memory fails.
 QImage ToOpaqueRgb32(const QImage& image);

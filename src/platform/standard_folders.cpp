@@ -38,6 +38,13 @@ QString StateFolder() {
     return WithTrailingSeparator(QDir(base).filePath(QStringLiteral("zellora")));
 }
 
+QString DataFolder() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return WithTrailingSeparator(QDir(base).filePath(QStringLiteral("zellora")));
+}
+
 QString SessionObjectPath(const QString& name) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString folder =

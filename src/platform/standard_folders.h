@@ -24,6 +24,11 @@ QString ShippedDataFolder();
 // separator. It is not made here.
 QString StateFolder();
 
+// The program's folder for the player's own data that no setting holds (the play times of the
+// mosaics): "zellora" in $XDG_DATA_HOME, or in ~/.local/share without it, with a trailing
+// separator. It is not made here.
+QString DataFolder();
+
 // A path for a per-user, per-session object (instance lock, local socket) named `name`: in
 // $XDG_RUNTIME_DIR when the session has one, else in the temporary folder. The user's id is part
 // of the name, so users sharing a temporary folder never meet.

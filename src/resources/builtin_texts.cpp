@@ -90,6 +90,9 @@ QStringList BuiltinDynamicTexts() {
         ("Свободная программа: её можно распространять и изменять на условиях GNU General "
          "Public License версии 3 или более поздней."),
         "Выберите каталог", // 79: kTextChooseFolder
+        "Время этой игры: %1",                                   // 80: kTextPlayTime
+        "Лучшее время этой мозаики: %1",                         // 81: kTextBestTime
+        "Открыть картинку, уменьшенную до размеров экрана?", // 82: kTextOfferScaledPicture
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

@@ -66,6 +66,11 @@ enum TextIndex : int {
     kTextAboutPhotos = 77,  // the credits of the photographs that come with the program
     kTextAboutLicence = 78,
     kTextChooseFolder = 79, // the title of the folder dialog of the folder editors
+    // The times the celebration tells (%1: hours:minutes:seconds).
+    kTextPlayTime = 80,
+    kTextBestTime = 81,
+    // Follows kTextPictureTooLarge when the picture may be opened scaled down.
+    kTextOfferScaledPicture = 82,
 
     kDynamicTextCount
 };

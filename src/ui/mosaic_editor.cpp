@@ -181,19 +181,23 @@ void MosaicEditor::A_OpenImgFileExecute() {
     }
     window_.SetImgDir(WithTrailingSeparator(file.absolutePath()));
 
-    const QSize picture = loaded.tooLarge ? loaded.size : Splash_Img2->picture().size();
+    QSize picture = loaded.tooLarge ? loaded.size : Splash_Img2->picture().size();
     if (largest.width() < picture.width() || largest.height() < picture.height()) {
         if (editorNet_ != nullptr) {
             // A net the user fixed refuses to hide; with its picture gone it must.
             editorNet_->SetPinned(false);
             editorNet_->Show(false);
         }
-        Dialogs::Current().MessageBox(DynamicText(kTextPictureTooLarge),
-                                      DynamicText(kTextPictureTooLargeCaption),
-                                      Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        DiscardPicture();
-        PlaceWindowWithin(&window_, QRect(window_.pos(), rememberedSize_), AvailableArea(&window_));
-        return;
+        const QImage scaled = OfferScaledPicture(path, loaded, largest);
+        if (scaled.isNull()) {
+            DiscardPicture();
+            PlaceWindowWithin(&window_, QRect(window_.pos(), rememberedSize_),
+                              AvailableArea(&window_));
+            return;
+        }
+        Splash_Img2->setPicture(scaled);
+        userPicture_ = true;
+        picture = scaled.size();
     }
 
     Splash_Img2->setVisible(true);
@@ -224,6 +228,30 @@ void MosaicEditor::A_OpenImgFileExecute() {
     for (QAction* action : {A_AddCells, A_DelCells, A_CellsShape, A_DecScale, A_IncScale})
         action->setEnabled(true);
     window_.LayoutControls();
+}
+
+QImage MosaicEditor::OfferScaledPicture(const QString& path, const LoadedPicture& loaded,
+                                        QSize largest) {
+    const bool offer = ProgramData->OfferScaledPicture;
+    const QString text = DynamicText(kTextPictureTooLarge);
+    const int answer = Dialogs::Current().MessageBox(
+        offer ? text + QStringLiteral("\n\n") + DynamicText(kTextOfferScaledPicture) : text,
+        DynamicText(kTextPictureTooLargeCaption),
+        offer ? Dialogs::Buttons::YesNo : Dialogs::Buttons::Ok,
+        offer ? Dialogs::Icon::Question : Dialogs::Icon::Warning);
+    if (!offer || answer != Dialogs::Yes)
+        return QImage();
+    // Refused from its header, the picture has not been decoded yet; Qt's allocation limit
+    // still bounds what that may take.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LoadedPicture whole = loaded.tooLarge ? LoadPicture(path) : loaded;
+    const QImage scaled = whole.image.isNull() ? QImage() : FitPicture(whole.image, largest);
+    QApplication::restoreOverrideCursor();
+    if (whole.image.isNull())
+        Dialogs::Current().MessageBox(
+            whole.error + QLatin1Char('\n') + DynamicText(kTextUnknownPictureFormat),
+            ProgramData->AppTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+    return scaled;
 }
 
 void MosaicEditor::DiscardPicture() {

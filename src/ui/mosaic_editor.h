@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -7,6 +8,7 @@
 #include <memory>
 
 class NetCells;
+struct LoadedPicture;
 class QAction;
 class QEvent;
 class QTabWidget;
@@ -77,6 +79,10 @@ private:
     void ChangeDensity(int step);
     void ChangeScale(bool up);
     void Timer1Timer();
+    // The picture is larger than `largest`: the player is told, and asked whether to open it
+    // scaled down to fit when the settings allow. The scaled picture, or a null one when it
+    // is not to be opened.
+    QImage OfferScaledPicture(const QString& path, const LoadedPicture& loaded, QSize largest);
     // Drops the picture (not the placeholder's place: the control is hidden).
     void DiscardPicture();
     // The export proper; the error text for the user, or an empty text once it is written.

@@ -100,8 +100,11 @@ bool RecoveryCopy::Write(const Game& game) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     mayExist_ = true;
     FileFailure failure;
-    if (ini.Save(path_, &failure))
+    if (ini.Save(path_, &failure)) {
+        if (written_)
+            written_(ini);
         return true;
+    }
     // Nobody asked for the copy: a failure is noted, not shown.
     QTextStream(stderr) << "Zellora: " << QDir::toNativeSeparators(path_) << ": "
                         << failure.detail << Qt::endl;

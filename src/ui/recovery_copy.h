@@ -5,6 +5,7 @@
 #include <functional>
 
 class GameDesk;
+class IniFile;
 class QTimer;
 
 // The recovery copy of a game with unsaved changes: a saved game in the user's state folder,
@@ -48,6 +49,8 @@ public:
     void Remove();
     // The player's saved game the copy at `path` is of; empty for a new game.
     static QString SavedGameOf(const QString& path);
+    // Runs with what was written each time a copy is on the disk.
+    void OnWritten(std::function<void(const IniFile&)> written) { written_ = std::move(written); }
 
 private:
     bool Write(const Game& game);
@@ -55,6 +58,7 @@ private:
 
     QString path_;
     GameSource source_;
+    std::function<void(const IniFile&)> written_;
     QTimer* timer_ = nullptr;
     quint64 lastLook_ = 0; // the arrangement at the last look; 0 for none
     bool mayExist_ = false;

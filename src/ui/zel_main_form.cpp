@@ -15,6 +15,8 @@
 #include "ui/application_events.h"
 #include "ui/mosaic_editor.h"
 #include "ui/figure_actions.h"
+#include "ui/finished_picture_view.h"
+#include "ui/play_time.h"
 #include "ui/side_panel.h"
 #include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
@@ -170,8 +173,14 @@ void TZelMainForm::FormResize() {
 
 void TZelMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
         FormActivate();
+    else
+        spaceHeld_ = false; // its release goes to another window
+    UpdateFinishedPicture();
+    UpdatePlayClock();
 }
 
 // The work of the first activation runs once: on this platform the window is activated again
@@ -202,6 +211,9 @@ void TZelMainForm::ApplySettingsToActions() {
     A_LoadLastGameOnStart->setChecked(ProgramData->AutoLoadLastGame);
     A_ShowHints->setChecked(ProgramData->ShowHints);
     A_MozCompressLevel->setChecked(ProgramData->CompressLevel);
+    A_ShowFinishedPicture->setChecked(ProgramData->ShowFinishedPicture);
+    A_KeepPlayTimes->setChecked(ProgramData->KeepPlayTimes);
+    A_OfferScaledPicture->setChecked(ProgramData->OfferScaledPicture);
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
@@ -259,6 +271,8 @@ void TZelMainForm::SwitchPage(int page) {
         figures_->EditorShown();
         ProcessPendingMessages();
     }
+    UpdateFinishedPicture();
+    UpdatePlayClock();
 }
 
 void TZelMainForm::PageControl1Change() {
@@ -296,8 +310,11 @@ void TZelMainForm::ApplicationEvents1Idle() {
         SteadyIdleStep();
         break;
     case kIdleRelayout:
-        if (HasGame())
+        if (HasGame()) {
             board_->Arrange();
+            if (FinishedPictureShown())
+                finishedPicture_->FollowBoard(*board_);
+        }
         PageControl1->update();
         raise();
         idleState_ = kIdleSteady;
@@ -307,6 +324,8 @@ void TZelMainForm::ApplicationEvents1Idle() {
         break;
     }
     UpdateActions();
+    UpdateFinishedPicture();
+    UpdatePlayClock();
     recovery_->Notice();
 }
 
@@ -367,6 +386,12 @@ void TZelMainForm::LayoutControls() {
         setGeometryIfChanged(picture,
                              QRect(QPoint(room.width() / 2, room.height() / 2), picture->size()));
     }
+    // The times of a completed game, under the celebration's picture.
+    if (SL_PlayTime != nullptr)
+        setGeometryIfChanged(SL_PlayTime,
+                             QRect(QPoint((Panel1->width() - SL_PlayTime->width()) / 2,
+                                          Celeb_Img->geometry().bottom() + 9),
+                                   SL_PlayTime->size()));
 }
 
 // --- keys
@@ -412,13 +437,21 @@ bool TZelMainForm::FormKeyDown(const QKeyEvent* key) {
 bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (editor_->ApplicationEvents1Message(watched, event))
         return true;
+    if (HeldOffTheBoard(watched, event))
+        return true;
     switch (event->type()) {
-    case QEvent::KeyPress: {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
         // Keys reach the window's controls (not the window system's windows, nor dialogs).
         if (!watched->isWidgetType() || ProgramData == nullptr)
             return false;
         const auto* widget = static_cast<QWidget*>(watched);
-        return widget->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event));
+        if (widget->window() != this)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (FinishedPictureKey(key))
+            return true;
+        return event->type() == QEvent::KeyPress && FormKeyDown(key);
     }
     case QEvent::Wheel:
         // The board panel and the tiles, frames and toolbars on it: the notch is used up here,
@@ -435,6 +468,10 @@ bool TZelMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        // The times of the last game stay until the player goes on.
+        if (event->type() == QEvent::MouseButtonPress && !SL_PlayTime->isHidden() &&
+            !T_Celebration->isActive())
+            HidePlayTimes();
         if (widget->property("RoutedToBoard").toBool())
             Panel1Mouse(widget, static_cast<QMouseEvent*>(event));
         return false;

@@ -15,12 +15,14 @@ class ApplicationEvents;
 class DelayedHints;
 class Extractor;
 class FigureActions;
+class FinishedPictureView;
 class GameDesk;
 class IniFile;
 class MosaicEditor;
 class NetCells;
 class QAction;
 class QFrame;
+class QLabel;
 class QKeyEvent;
 class QMouseEvent;
 class QMenu;
@@ -33,6 +35,7 @@ class QWheelEvent;
 class TAnySidePanel;
 class TFlashingAnySidePanel;
 class RecoveryCopy;
+class PlayTime;
 class SettingsPage;
 class SkinEngine;
 class TImage;
@@ -78,6 +81,13 @@ public:
     // Makes ScreenSize() answer `size` in every window, and the screen's available area be that
     // size at (0, 0) (an empty size restores the real ones).
     static void OverrideScreenSize(const QSize& size);
+
+    // --- the finished picture and the clock (zel_main_form_preview_and_clock.cpp)
+    // The finished picture covers the board (Space is held and no drag is under way).
+    bool FinishedPictureShown() const;
+    // The time this game has been played, and whether its clock runs now.
+    qint64 PlayedTime() const;
+    bool PlayClockRunning() const;
 
     // The program ends without asking (a termination signal): the export setting goes into the
     // settings and a game with unsaved changes into its recovery copy.
@@ -249,6 +259,26 @@ private:
     void StopCelebration();
     void DestroyBoard();
 
+    // --- the finished picture and the clock (zel_main_form_preview_and_clock.cpp)
+    void CreatePlayerAids();
+    bool FinishedPictureAllowed() const;
+    // Space pressed or released on the game page; true when the key was used up.
+    bool FinishedPictureKey(const QKeyEvent* key);
+    // Shows or hides the finished picture as Space, the page, the window and a drag allow.
+    void UpdateFinishedPicture();
+    // The event is input the board must not get while the finished picture shows.
+    bool HeldOffTheBoard(const QObject* watched, const QEvent* event) const;
+    // Runs the game's clock while the window is active, the game page shows and the game is
+    // not complete; stops it otherwise.
+    void UpdatePlayClock();
+    // A game was opened (a saved game when `savedGame` is given): its clock starts over.
+    void StartPlayClock(const IniFile* savedGame);
+    // The game was saved as `savedGame` (its recovery copy): its clock is kept for loading it
+    // again.
+    void PlayClockOfSavedGame(const IniFile& savedGame, bool recoveryCopy = false);
+    // The picture is complete: the clock stops and the celebration tells the times.
+    void ShowPlayTimes();
+    void HidePlayTimes();
     // --- the settings page, skins and hints (zel_main_form_settings.cpp)
     void CreateSettingsPage();
     void A_StickButtonsExecute();
@@ -274,6 +304,7 @@ private:
     QWidget* Panel1 = nullptr;
     TImage* Splash_Img1 = nullptr;
     TImage* Celeb_Img = nullptr;
+    QLabel* SL_PlayTime = nullptr;
     QToolBar* sToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;
     QToolButton* ToolButton4 = nullptr;
@@ -308,6 +339,9 @@ private:
     QAction* A_ShowHints = nullptr;
     QAction* A_MozCompressLevel = nullptr;
     QAction* A_CellsShape = nullptr;
+    QAction* A_ShowFinishedPicture = nullptr;
+    QAction* A_KeepPlayTimes = nullptr;
+    QAction* A_OfferScaledPicture = nullptr;
 
     // The open and save dialogs' settings, made by PrepareOpenDialog and PrepareSaveDialog.
     Dialogs::FileRequest OFD_LoadFile;
@@ -326,6 +360,9 @@ private:
     FigureActions* figures_ = nullptr;
     WindowClassServer* windowClassServer_ = nullptr;
     RecoveryCopy* recovery_ = nullptr;
+    FinishedPictureView* finishedPicture_ = nullptr;
+    std::unique_ptr<PlayTime> playTime_;
+    bool spaceHeld_ = false;
 
     int tag_ = 1; // 1 until the first resize has done its one-time work
     // The idle state machine: the first pass after showing, the steady step, and a new layout

@@ -7,6 +7,8 @@
 #include "desk/t_my_bit_btn.h"
 #include "net/t_image.h"
 #include "platform/window_message.h"
+#include "ui/finished_picture_view.h"
+#include "ui/play_time.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -62,6 +64,7 @@ void TZelMainForm::StartCelebration() {
     celebrationTag_ = static_cast<int>(board_->Tiles.size());
     SendWindowMessage(this, WM_DESELECT_FIGURE, 0, 0);
     T_Celebration->start();
+    ShowPlayTimes();
 }
 
 // The tiles vanish one by one from the last to the first, then come back from the first to
@@ -109,5 +112,10 @@ void TZelMainForm::StopCelebration() {
 
 void TZelMainForm::DestroyBoard() {
     StopCelebration();
+    if (finishedPicture_ != nullptr)
+        finishedPicture_->Withdraw();
+    HidePlayTimes();
+    if (playTime_ != nullptr)
+        playTime_->EndGame();
     board_.reset();
 }

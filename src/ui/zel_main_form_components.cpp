@@ -53,6 +53,7 @@ void TZelMainForm::CreateComponents() {
     CreateMenus();
     CreateFigureParts();
     editor_->CreateEditorTools();
+    CreatePlayerAids();
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
                              static_cast<QWidget*>(PageControl1->findChild<QTabBar*>())}) {
@@ -113,6 +114,13 @@ void TZelMainForm::CreateActions() {
             "Создаваемые мозаики будут иметь меньший размер, но - за счёт уменьшения качества "
             "изображения отдельных зеллорчиков.");
     setting(A_CellsShape, "A_CellsShape", "Форма активной области");
+    // The player's aids, each of which may be switched off.
+    setting(A_ShowFinishedPicture, "A_ShowFinishedPicture", "Готовая картинка на пробеле",
+            "Пока нажат пробел, поле показывает собранную картинку");
+    setting(A_KeepPlayTimes, "A_KeepPlayTimes", "Время игры",
+            "Считать время каждой игры и лучшее время каждой мозаики");
+    setting(A_OfferScaledPicture, "A_OfferScaledPicture", "Уменьшать большие картинки",
+            "Предлагать открыть картинку больше экрана уменьшенной до его размеров");
 }
 
 void TZelMainForm::CreateGamePage() {

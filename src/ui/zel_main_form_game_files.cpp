@@ -19,6 +19,7 @@
 #include "platform/window_message.h"
 #include "resources/builtin_texts.h"
 #include "ui/figure_actions.h"
+#include "ui/play_time.h"
 #include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
 #include "ui/settings_page.h"
@@ -269,6 +270,9 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
         return false;
     }
     board_->Modified = false;
+    IniFile written;
+    if (board_->WriteSavedGame(written, PreSets{}))
+        PlayClockOfSavedGame(written);
     return true;
 }
 
@@ -316,6 +320,8 @@ void TZelMainForm::A_ResetGameExecute() {
         return;
     figures_->ResetFigures();
     board_->ResetGame();
+    HidePlayTimes();
+    playTime_->Restart();
     EndBusy();
 }
 
@@ -510,8 +516,10 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
     board_->SetShowFrames(A_ButsFrame->isChecked());
     connect(board_->Input(), &BoardInput::TileReleased, this,
             &TZelMainForm::BringGameToolbarsToFront);
-    if (!savedGeometry)
+    if (!savedGeometry) {
+        StartPlayClock(nullptr);
         return;
+    }
 
     MakeWindowNormal();
     QString error;
@@ -520,6 +528,7 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         ProgramData->SetLastFile(savedGamePath);
         SetWindowCaption(QFileInfo(ProgramData->GetLastFile()).fileName());
         UpdateFiguresButton();
+        StartPlayClock(&savedGame);
     } else {
         ShowMessage(error.isEmpty() ? savedGamePath : savedGamePath + QLatin1Char('\n') + error,
                     DynamicText(kTextCannotRead));
@@ -593,6 +602,7 @@ void TZelMainForm::CreateRecoveryCopy() {
             game.savedGame = head;
         return game;
     }, this);
+    recovery_->OnWritten([this](const IniFile& copy) { PlayClockOfSavedGame(copy, true); });
 }
 
 bool TZelMainForm::RestoreRecoveryCopy() {

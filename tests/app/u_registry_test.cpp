@@ -284,3 +284,40 @@ TEST_F(Settings, TheSaveAtExitReplacesTheFileOnceAndOnlyWhenAValueChanged) {
                              "\"0\"=\"/d.smg\"\n", "\"3\"=\"/c.smg\"\n"})
         EXPECT_TRUE(after.contains(line)) << line;
 }
+
+// The switches of the player's aids are new values of the settings: a store in which none was
+// ever turned off keeps its layout; one turned off is kept, and kept when turned on again.
+TEST_F(Settings, TheAidsSwitchesAreStoredOnceTurnedOff) {
+    const char* names[] = {"ShowFinishedPicture", "KeepPlayTimes", "OfferScaledPicture"};
+    {
+        ProgramDATA data;
+        EXPECT_TRUE(data.ShowFinishedPicture && data.KeepPlayTimes && data.OfferScaledPicture);
+        save(data);
+    }
+    for (const char* name : names)
+        EXPECT_FALSE(store().contains(name)) << name;
+
+    {
+        auto data = load();
+        data->KeepPlayTimes = false;
+        data->OfferScaledPicture = false;
+        UREGistry(data.get(), HKEY_CURRENT_USER, KEY_WRITE).Save();
+    }
+    EXPECT_FALSE(store().contains("ShowFinishedPicture"));
+    EXPECT_TRUE(store().contains("\"FirstRun\"=dword:00000001\n"
+                                 "\"KeepPlayTimes\"=dword:00000000\n"
+                                 "\"OfferScaledPicture\"=dword:00000000\n"));
+
+    // Loaded and saved by the same store, as a run does: a switch turned on again is kept on.
+    auto data = std::make_unique<ProgramDATA>();
+    UREGistry registry(data.get(), HKEY_CURRENT_USER, KEY_WRITE);
+    registry.Load();
+    EXPECT_TRUE(data->ShowFinishedPicture);
+    EXPECT_FALSE(data->KeepPlayTimes);
+    EXPECT_FALSE(data->OfferScaledPicture);
+    data->KeepPlayTimes = true;
+    registry.Save();
+    EXPECT_TRUE(store().contains("\"KeepPlayTimes\"=dword:00000001\n"));
+    EXPECT_EQ(load()->KeepPlayTimes, true);
+    EXPECT_EQ(load()->OfferScaledPicture, false);
+}

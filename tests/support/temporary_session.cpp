@@ -7,7 +7,7 @@
 namespace {
 
 const char* const kVariables[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME",
-                                  "ZELLORA_DEFAULTS_FILE"};
+                                  "XDG_DATA_HOME", "ZELLORA_DEFAULTS_FILE"};
 
 } // namespace
 
@@ -22,6 +22,7 @@ TemporarySession::TemporarySession() {
     qputenv("XDG_CONFIG_HOME", Path(QStringLiteral("config")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", Path(QStringLiteral("runtime")).toUtf8());
     qputenv("XDG_STATE_HOME", Path(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_DATA_HOME", Path(QStringLiteral("data")).toUtf8());
     qputenv("ZELLORA_DEFAULTS_FILE", DefaultsFile().toUtf8());
 }
 
@@ -44,6 +45,10 @@ QString TemporarySession::StoreFile() const {
 
 QString TemporarySession::RecoveryFile() const {
     return Path(QStringLiteral("state/zellora/recovery.smg"));
+}
+
+QString TemporarySession::StatisticsFile() const {
+    return Path(QStringLiteral("data/zellora/play_times.txt"));
 }
 
 QString TemporarySession::DefaultsFile() const {

@@ -9,7 +9,8 @@
 
 // A fresh user session for one test: its own settings folder ($XDG_CONFIG_HOME), session
 // folder for the instance lock and local sockets ($XDG_RUNTIME_DIR), state folder for the
-// recovery copy of an unsaved game ($XDG_STATE_HOME) and machine-wide defaults
+// recovery copy of an unsaved game ($XDG_STATE_HOME), data folder for the play times
+// ($XDG_DATA_HOME) and machine-wide defaults
 // file ($ZELLORA_DEFAULTS_FILE, absent until written). Child processes started while it lives
 // inherit it. The previous environment comes back when it is destroyed.
 class TemporarySession {
@@ -27,6 +28,8 @@ public:
     QString DefaultsFile() const;
     // Where the program keeps the recovery copy of an unsaved game.
     QString RecoveryFile() const;
+    // Where the program keeps the play times of the mosaics.
+    QString StatisticsFile() const;
 
     // Writes a file, creating its folder; false when that fails.
     static bool WriteFile(const QString& path, const QByteArray& bytes);

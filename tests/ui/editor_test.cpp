@@ -100,6 +100,8 @@ TEST_F(EditorPage, DensityAndSizeStayWithinTheirRanges) {
 }
 
 TEST_F(EditorPage, PictureLargerThanTheScreenIsRefused) {
+    // The refusal itself; the offer to open such a picture scaled down has tests of its own.
+    data->OfferScaledPicture = false;
     const QString path =
         writePicture(QStringLiteral("big.bmp"), PatternPicture({1024, 768}), "bmp");
     const struct {
@@ -247,6 +249,7 @@ TEST_F(EditorPage, PictureThatCannotBeReadIsReported) {
 }
 
 TEST_F(EditorPage, APhotoTakenSidewaysIsShownAndMeasuredUpright) {
+    data->OfferScaledPicture = false; // measured, not scaled
     TZelMainForm::OverrideScreenSize(QSize(800, 800)); // pictures up to 750 x 720
     // Stored 740 x 300, upright 300 x 740: taller than the screen holds.
     openPicture(writePicture(QStringLiteral("tall.jpg"),

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <fcntl.h>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -331,4 +332,59 @@ TEST_F(Program, ATerminationSignalEndsTheProgramWhileAMessageBoxIsOpen) {
     // The settings were written at the end.
     EXPECT_TRUE(store().contains("\"File_last\"=\"" + broken.toUtf8() + "\"\n"));
     EXPECT_FALSE(QFileInfo::exists(session.RecoveryFile()));
+}
+
+// The play times outlive the program: a game put together in one run sets its mosaic's best
+// time, which the next run of the same mosaic tells beside its own; a damaged statistics file
+// found at the start is ignored, and replaced by a sound one.
+TEST_F(Program, PlayTimesOutliveTheProgramAndADamagedFileIsIgnored) {
+    const QString package = firstMosaic();
+    ASSERT_FALSE(package.isEmpty());
+    ASSERT_TRUE(TemporarySession::WriteFile(
+        session.StoreFile(), "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
+                             "\"FirstRun\"=dword:00000000\n"
+                             "\"ShowSplashOnStart\"=dword:00000000\n"));
+    ASSERT_TRUE(TemporarySession::WriteFile(session.StatisticsFile(),
+                                            QByteArray("Zellora play times 1\nbest \x01\x02\n")));
+    // The best time as the file keeps it, in milliseconds; -1 without one.
+    const auto kept = [&] {
+        const QList<QByteArray> lines =
+            TemporarySession::ReadFile(session.StatisticsFile()).split('\n');
+        if (lines.size() != 3 || lines[0] != "Zellora play times 1" || !lines[1].startsWith("best "))
+            return qint64(-1);
+        return lines[1].split(' ').value(2).toLongLong();
+    };
+    const QRegularExpression told(
+        QStringLiteral("^Время этой игры: (\\d+:\\d\\d:\\d\\d) \\| "
+                       "Лучшее время этой мозаики: (\\d+:\\d\\d:\\d\\d)$"));
+    qint64 best = -1;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        said_.clear();
+        QProcess game;
+        startPlayer(game, QStringLiteral("solve"), {package});
+        ASSERT_TRUE(game.waitForFinished(120'000));
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 0);
+        const QStringList said = playerSaid(game);
+        ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+        const QRegularExpressionMatch times = told.match(said.first());
+        ASSERT_TRUE(times.hasMatch()) << said.first().toStdString();
+        const qint64 now = kept();
+        ASSERT_GE(now, 0) << TemporarySession::ReadFile(session.StatisticsFile()).toStdString();
+        // The second run's best is the shorter of the two games.
+        if (best >= 0) {
+            EXPECT_LE(now, best);
+        }
+        best = now;
+        const qint64 seconds = best / 1000;
+        EXPECT_EQ(times.captured(2), QStringLiteral("%1:%2:%3")
+                                         .arg(seconds / 3600)
+                                         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+        if (run == 1) {
+            EXPECT_EQ(times.captured(1), times.captured(2));
+        }
+    }
 }

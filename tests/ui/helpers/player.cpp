@@ -7,6 +7,9 @@
 //                   prints its arrangement as the saved game's "[Main]" and "[Dock]" lines, then
 //                   closes the window and answers "Нет" to the save query.
 //   editor:PICTURE  goes to the editor page and opens the picture through its open dialog.
+//   solve           once a game shows, drags every tile home with the button held; prints the
+//                   times the celebration tells (its lines joined by " | "), then closes the
+//                   window and answers "Нет" to the save query.
 // Everything else is the program's own (RunZellora).
 #include "app/start_up.h"
 #include "desk/game_desk.h"
@@ -19,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +75,40 @@ private:
             Restore();
         else if (script_.startsWith(QLatin1String("editor:")))
             Editor(script_.mid(7));
+        else if (script_ == QLatin1String("solve"))
+            Solve();
+    }
+
+    void Solve() {
+        if (auto* box = OpenDialog<QMessageBox>()) {
+            if (QAbstractButton* no = box->button(QMessageBox::No))
+                QTest::mouseClick(no, Qt::LeftButton);
+            return;
+        }
+        TZelMainForm* window = MainWindow();
+        if (printed_ || !GameShown(window) || QApplication::activeModalWidget() != nullptr)
+            return;
+        if (const auto* times = window->findChild<QLabel*>(QStringLiteral("SL_PlayTime"));
+            times != nullptr && times->isVisible()) {
+            printed_ = true;
+            Say(QString(times->text()).replace(QLatin1Char('\n'), QLatin1String(" | ")).toUtf8());
+            QTimer::singleShot(0, window, &QWidget::close);
+            return;
+        }
+        // One tile a step: while the game is still being opened its board takes no input.
+        GameDesk* board = window->Board();
+        board->StickMode = false;
+        for (TMyBitBtn* tile : board->Tiles) {
+            if (tile->Cell == tile->HomeCell || tile->HomeCell == nullptr)
+                continue;
+            const QPoint grip(5, 5);
+            const QPoint by =
+                QPoint(tile->HomeCell->Left, tile->HomeCell->Top) - tile->pos();
+            QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, grip);
+            QTest::mouseMove(tile, grip + by);
+            QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, grip + by);
+            return;
+        }
     }
 
     void Move() {
