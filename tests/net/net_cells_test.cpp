@@ -311,7 +311,8 @@ TEST(TMyBevelTest, FrameDrawsItsEdgesWhicheverPartIsRepainted) {
     const auto rendered = [&](const QRect& part) {
         QImage image(frame.size(), QImage::Format_RGB32);
         image.fill(marker);
-        frame.render(&image, QPoint(), QRegion(part), QWidget::DrawChildren);
+        // The part is drawn from the offset given, which keeps it where it lies in the frame.
+        frame.render(&image, (part & frame.rect()).topLeft(), QRegion(part), QWidget::DrawChildren);
         return image;
     };
     const QImage whole = rendered(frame.rect());
