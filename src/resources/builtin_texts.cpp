@@ -44,7 +44,7 @@ QStringList BuiltinDynamicTexts() {
         "Зеллорчики — мозаика из любой картинки.",
         "Сделайте мозаику в редакторе и соберите её на странице «Мозаика».",
         "",
-        "Zellorchiki.chm", // 38
+        "Zellorchiki.html", // 38: the manual, in the program data folder
         "Стандартный",     // 39: skin names up to 48
         "Металлик",
         "Фэнтази",
@@ -83,6 +83,8 @@ QStringList BuiltinDynamicTexts() {
         "Нет",
         "Отмена", // 74: kTextButtonCancel
         "Восстановить игру, не сохранённую при прошлом завершении?", // 75: kTextRestoreUnsavedGame
+        "qtbase_ru",                                                  // 76: kTextQtTranslation
+        "Языковой пакет: файл «%1» больше %2 байт и пропущен.",
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

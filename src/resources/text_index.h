@@ -61,6 +61,10 @@ enum TextIndex : int {
     kTextButtonCancel = 74,
     // The question at a start that finds the recovery copy of an unsaved game.
     kTextRestoreUnsavedGame = 75,
+    // The language's translation of Qt's own dialogs and buttons: the plain name of a file in
+    // Qt's translations folder ("qtbase_ru"), or empty for Qt's built-in English.
+    kTextQtTranslation = 76,
+    kTextLanguageFileTooLarge = 77, // %1: the entry of the language package, %2: the bound
 
     kDynamicTextCount
 };
