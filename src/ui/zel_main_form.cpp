@@ -179,6 +179,7 @@ void TZelMainForm::FormActivate() {
     HostSidePanels();
     ApplySettingsToActions();
     SwitchPage(kGamePage);
+    ApplyLanguage();
     setWindowTitle(ProgramData->AppTitle);
     SetReposDir(ProgramData->Path_to_repos);
     SetSavedDir(ProgramData->Path_to_saved);
