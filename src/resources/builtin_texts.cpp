@@ -83,7 +83,14 @@ QStringList BuiltinDynamicTexts() {
         "Нет",
         "Отмена", // 74: kTextButtonCancel
         "Восстановить игру, не сохранённую при прошлом завершении?", // 75: kTextRestoreUnsavedGame
-        "qtbase_ru",                                                  // 76: kTextQtTranslation
+        "Версия %1", // 76: kTextAboutVersion
+        ("Фотографии мозаик, что идут с игрой, — общественное достояние (Wikimedia Commons): "
+         "мост в Цинциннати — Derek Jensen; цитрусовые — Министерство сельского хозяйства США; "
+         "медоносная пчела — John Severns."),
+        ("Свободная программа: её можно распространять и изменять на условиях GNU General "
+         "Public License версии 3 или более поздней."),
+        "Выберите каталог", // 79: kTextChooseFolder
+        "qtbase_ru",                                                  // 80: kTextQtTranslation
         "Языковой пакет: файл «%1» больше %2 байт и пропущен.",
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");

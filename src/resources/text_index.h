@@ -61,10 +61,15 @@ enum TextIndex : int {
     kTextButtonCancel = 74,
     // The question at a start that finds the recovery copy of an unsaved game.
     kTextRestoreUnsavedGame = 75,
+    // The sheet "О программе" and the settings page.
+    kTextAboutVersion = 76, // %1: the program's version
+    kTextAboutPhotos = 77,  // the credits of the photographs that come with the program
+    kTextAboutLicence = 78,
+    kTextChooseFolder = 79, // the title of the folder dialog of the folder editors
     // The language's translation of Qt's own dialogs and buttons: the plain name of a file in
     // Qt's translations folder ("qtbase_ru"), or empty for Qt's built-in English.
-    kTextQtTranslation = 76,
-    kTextLanguageFileTooLarge = 77, // %1: the entry of the language package, %2: the bound
+    kTextQtTranslation = 80,
+    kTextLanguageFileTooLarge = 81, // %1: the entry of the language package, %2: the bound
 
     kDynamicTextCount
 };

@@ -4,6 +4,7 @@
 #include "lang/dynamic_text.h"
 #include "lang/lang_param.h"
 #include "lang/t_lang_loader.h"
+#include "ui/settings_page.h"
 #include "ui/zel_main_form.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ QString valueOf(const QString& line) {
 } // namespace
 
 QComboBox* TZelMainForm::LanguageBox() const {
-    return findChild<QComboBox*>(QStringLiteral("ComB_Language"));
+    return settings_ != nullptr ? settings_->Language() : nullptr;
 }
 
 void TZelMainForm::ApplyLanguage() {
@@ -77,5 +78,9 @@ void TZelMainForm::ComB_LanguageChange() {
 }
 
 void TZelMainForm::LanguageChanged() {
-    // The settings page lays itself out again for the new texts and refills its skin list.
+    // The settings page lays every sheet out afresh for the new texts (its About sheet reads
+    // its texts again then), and the skin list takes the new skin names.
+    if (settings_ != nullptr)
+        settings_->Relayout();
+    ApplySavedSkin();
 }
