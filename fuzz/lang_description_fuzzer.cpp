@@ -5,6 +5,7 @@
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
 #include "lang/lang_param.h"
+#include "platform/dialogs.h"
 #include "resources/builtin_texts.h"
 
 #include <QCoreApplication>

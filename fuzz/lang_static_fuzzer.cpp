@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 #include "files/zip_file.h"
 #include "lang/lang_param.h"
+#include "platform/dialogs.h"
 #include "lang/t_lang_loader.h"
 
 #include <QAction>

@@ -90,10 +90,10 @@ bool LangPARAM::Load(const QString& path) {
     QStringList files;
     QStringList stuff;
     QStringList trans;
-    const bool complete = readSection(description, index, QStringLiteral("Files"), files) &
-                          readSection(description, index, QStringLiteral("Stuff"), stuff) &
-                          readSection(description, index, QStringLiteral("Trans"), trans);
-    if (!complete)
+    const bool hasFiles = readSection(description, index, QStringLiteral("Files"), files);
+    const bool hasStuff = readSection(description, index, QStringLiteral("Stuff"), stuff);
+    const bool hasTrans = readSection(description, index, QStringLiteral("Trans"), trans);
+    if (!hasFiles || !hasStuff || !hasTrans)
         return false;
     FindNamedValue(files, QStringLiteral("dynamic"), &DynamicFile);
     FindNamedValue(files, QStringLiteral("static"), &StaticFile);

@@ -129,8 +129,9 @@ void TLangLoader::applySection(QObject* target) {
     QString url;
     FindNamedValue(section_, kCaption, &caption);
     FindNamedValue(section_, kHint, &hint);
-    setCaption(target, caption);
+    // The hint first: a new caption tells what follows the control, which then takes both.
     setHint(target, hint);
+    setCaption(target, caption);
     if (target->property(kUrlProperty).isValid()) {
         FindNamedValue(section_, kUrl, &url);
         target->setProperty(kUrlProperty, url);

@@ -2,6 +2,7 @@
 // reach every control, action and menu, Qt's own dialogs speak the same language, and the
 // Russian file of the package gives back exactly the texts the window is built with.
 #include "game_window.h"
+#include "lang/dynamic_text.h"
 #include "lang/lang_param.h"
 #include "lang/t_lang_loader.h"
 #include "app/u_registry.h"
@@ -79,8 +80,12 @@ TEST_F(LanguageTest, InEnglishNoRussianTextIsLeftOnTheWindow) {
     NewGame(package);
     ASSERT_NE(Board(), nullptr);
     QStringList left = CyrillicTexts(VisibleTexts(window.get()));
-    // The mosaic's own name is the player's, in whatever language it was given.
-    left.removeIf([](const QString& text) { return text.contains(QStringLiteral("Лес")); });
+    // The mosaic's own name is the player's, and the language list names each language in
+    // its own tongue.
+    left.removeIf([](const QString& text) {
+        return text.contains(QStringLiteral("Лес")) ||
+               text == QStringLiteral("ComB_Language: item: Русский");
+    });
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Action(QStringLiteral("A_NewGame"))->text(), QStringLiteral("New game"));
 }
@@ -109,7 +114,7 @@ TEST_F(LanguageTest, QtsOwnDialogsAndMenusSpeakTheInterfacesLanguage) {
         QLineEdit field;
         std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
         return QStringList{lookIn != nullptr ? lookIn->text() : QString(),
-                           menu->actions().value(0)->text()};
+                           menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0)};
     };
     SelectLanguage(BuiltLanguagePackage(), QStringLiteral("English"));
     const QStringList english = qtTexts();
@@ -126,10 +131,9 @@ protected:
     QComboBox* Languages() const { return window->Settings()->Language(); }
     void Choose(int index) {
         QComboBox* list = Languages();
-        while (list->currentIndex() < index)
-            QTest::keyClick(list, Qt::Key_Down);
-        while (list->currentIndex() > index)
-            QTest::keyClick(list, Qt::Key_Up);
+        ASSERT_LT(index, list->count());
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);
     }
     // A click on an item of the open list, also on the one shown already.
     void Pick(int index) {
@@ -156,6 +160,7 @@ TEST_F(LanguageSwitch, WithoutAPackageTheListIsEmptyAndTheTextsAreTheBuiltInOnes
 TEST_F(LanguageSwitch, EnglishAndBackChangeEveryTextAtOnceQtsDialogsToo) {
     SelectLanguage(BuiltLanguagePackage(), QStringLiteral("Russian"));
     OpenWindow();
+    window->ApplySavedSkin(); // as start-up does: the skin list is filled
     NewGame(WritePackage(QStringLiteral("Лес.mzt")));
     ASSERT_NE(Board(), nullptr);
     ASSERT_EQ(Languages()->count(), 2);

@@ -91,7 +91,8 @@ private:
     // One step at a time, each after the window has had a while to settle.
     void Shots(const QString& folder) {
         TZelMainForm* window = MainWindow();
-        if (!GameShown(window))
+        // The game's tiles hide with their page: only the first picture waits for them.
+        if (window == nullptr || (step_ == 0 && !GameShown(window)))
             return;
         if (++ticks_ < 25) // half a second between pictures
             return;
