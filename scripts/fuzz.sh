@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(settings bmp jpeg picture package description archive saved_game)
+all=(settings bmp jpeg picture package description archive saved_game lang_description lang_static)
 build=build/fuzz
 
 if [[ "${1:-}" == merge ]]; then
@@ -35,8 +35,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2 --target fuzz_seeds "${names[@]/%/_fuzzer}"
 rm -rf "$build"/seeds
 "$build"/bin/fuzz_seeds "$build"/seeds
-mkdir -p "$build"/seeds/saved_game
-cp fuzz/seeds/saved_game/* "$build"/seeds/saved_game/
+for stored in fuzz/seeds/*/; do
+    mkdir -p "$build"/seeds/"$(basename "$stored")"
+    cp "$stored"* "$build"/seeds/"$(basename "$stored")"/
+done
 
 for name in "${names[@]}"; do
     mkdir -p "$build"/corpus/"$name" "$build"/artifacts/"$name" "$build"/logs fuzz/corpus/"$name"

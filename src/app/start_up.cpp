@@ -7,11 +7,14 @@
 #include "app/widget_dialogs.h"
 #include "lang/dynamic_text.h"
 #include "lang/file_failure_text.h"
+#include "lang/lang_param.h"
 #include "platform/instance_lock.h"
 #include "platform/termination_signals.h"
 #include "platform/window_class_server.h"
 #include "platform/window_message.h"
+#include "platform/standard_folders.h"
 #include "resources/zellora_pictures.h"
+#include "ui/t_form_splash.h"
 #include "ui/zel_main_form.h"
 
 #include <QApplication>
@@ -66,12 +69,6 @@ void handOverToRunningInstance(const QStringList& arguments, const InstanceLock&
     QCoreApplication::processEvents();
     window->Post(WM_OPEN_FILE_REQUEST);
     QCoreApplication::processEvents();
-}
-
-// Returns 1 to go on into the message loop, 2 to end without it. The splash window shown
-// here when ShowSplashOnStart is on comes later; until then start-up goes straight on.
-int showSplashWhenAsked() {
-    return 1;
 }
 
 // The standard error box for an exception that escaped start-up.
@@ -135,7 +132,8 @@ template <typename Steps> void runShowingExceptions(Steps steps) {
 }
 
 void tearDown() {
-    // The language parameters come first here once the language package is read.
+    delete LangParam;
+    LangParam = nullptr;
     delete ProgramRegistry;
     ProgramRegistry = nullptr;
     delete ProgramData;
@@ -143,6 +141,22 @@ void tearDown() {
 }
 
 } // namespace
+
+QString LanguagePackagePath() {
+    return ShippedDataFolder() + QStringLiteral("lang.pkg");
+}
+
+int ShowSplashWhenAsked(QWidget* mainWindow) {
+    if (ProgramData == nullptr || !ProgramData->ShowSplashOnStart)
+        return 1;
+    auto splash = std::make_unique<TFormSplash>(mainWindow);
+    splash->Prepare();
+    splash->AutoClose = true;
+    const int result = splash->exec();
+    splash->hide();
+    splash->close();
+    return result;
+}
 
 int RunFirstInstance(const QStringList& arguments) {
     CommandLine::SetStart(CommandLine::Parse(arguments));
@@ -153,8 +167,8 @@ int RunFirstInstance(const QStringList& arguments) {
         ProgramData = new ProgramDATA(nullptr);
         ProgramRegistry = new UREGistry(ProgramData, HKEY_CURRENT_USER, KEY_WRITE);
         ProgramRegistry->Load();
-        // The language parameters would select ProgramData->Last_language from "lang.pkg"
-        // here; until the language package is read, the built-in Russian texts serve.
+        LangParam = new LangPARAM(LanguagePackagePath());
+        LangParam->SelectLanguage(ProgramData->Last_language);
         ProgramData->SetAppTitle(DynamicText(kTextProductName));
         runShowingExceptions([&] {
             // The application object was made and initialised with the process; the title
@@ -177,7 +191,7 @@ int RunFirstInstance(const QStringList& arguments) {
                 QCoreApplication::exit(0);
             });
             mainForm->ApplySavedSkin();
-            const int splashResult = showSplashWhenAsked();
+            const int splashResult = ShowSplashWhenAsked(mainForm.get());
             QCoreApplication::processEvents();
             if (splashResult == 1 && !terminationRequested) {
                 mainForm->show();

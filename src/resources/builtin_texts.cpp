@@ -44,7 +44,7 @@ QStringList BuiltinDynamicTexts() {
         "Зеллорчики — мозаика из любой картинки.",
         "Сделайте мозаику в редакторе и соберите её на странице «Мозаика».",
         "",
-        "Zellorchiki.chm", // 38
+        "Zellorchiki.html", // 38: the manual, in the program data folder
         "Стандартный",     // 39: skin names up to 48
         "Металлик",
         "Фэнтази",
@@ -90,9 +90,11 @@ QStringList BuiltinDynamicTexts() {
         ("Свободная программа: её можно распространять и изменять на условиях GNU General "
          "Public License версии 3 или более поздней."),
         "Выберите каталог", // 79: kTextChooseFolder
-        "Время этой игры: %1",                                   // 80: kTextPlayTime
-        "Лучшее время этой мозаики: %1",                         // 81: kTextBestTime
-        "Открыть картинку, уменьшенную до размеров экрана?", // 82: kTextOfferScaledPicture
+        "qtbase_ru",                                                  // 80: kTextQtTranslation
+        "Языковой пакет: файл «%1» больше %2 байт и пропущен.", // 81
+        "Время этой игры: %1",                                   // 82: kTextPlayTime
+        "Лучшее время этой мозаики: %1",                         // 83: kTextBestTime
+        "Открыть картинку, уменьшенную до размеров экрана?", // 84: kTextOfferScaledPicture
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

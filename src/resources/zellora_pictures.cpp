@@ -112,6 +112,82 @@ QImage CelebrationPicture(qreal ratio) {
     return image;
 }
 
+QImage SplashPicture(qreal ratio) {
+    constexpr int kWidth = 348;
+    constexpr int kHeight = 327;
+    constexpr int kTile = 29; // 12 x 11 tiles with a margin of 1 to 2 pixels
+    constexpr int kColumns = 12;
+    constexpr int kRows = 11;
+    QImage image = transparentImage(kWidth, kHeight, ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, kWidth, kHeight), Qt::white);
+
+    // The landscape: an evening sky over green hills and a lake, with the sun low.
+    QImage scene(kWidth, kHeight, QImage::Format_RGB32);
+    {
+        QPainter landscape(&scene);
+        landscape.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, kHeight * 0.62);
+        sky.setColorAt(0, QColor(250, 250, 255));
+        sky.setColorAt(0.35, QColor(255, 226, 170));
+        sky.setColorAt(1, QColor(238, 120, 70));
+        landscape.fillRect(scene.rect(), sky);
+        landscape.setPen(Qt::NoPen);
+        landscape.setBrush(QColor(255, 240, 150));
+        landscape.drawEllipse(QPointF(250, 190), 34, 34);
+        const auto hill = [&](QColor colour, double base, double height, double phase) {
+            QPainterPath path(QPointF(0, kHeight));
+            for (int x = 0; x <= kWidth; x += 4)
+                path.lineTo(x, base - height * std::sin(x / 70.0 + phase) * std::sin(x / 170.0 + 1));
+            path.lineTo(kWidth, kHeight);
+            path.closeSubpath();
+            landscape.setBrush(colour);
+            landscape.drawPath(path);
+        };
+        hill(QColor(120, 150, 110), 215, 40, 0.3);
+        hill(QColor(70, 120, 70), 245, 30, 2.1);
+        QLinearGradient lake(0, 262, 0, kHeight);
+        lake.setColorAt(0, QColor(90, 140, 190));
+        lake.setColorAt(1, QColor(40, 70, 130));
+        landscape.fillRect(QRect(0, 262, kWidth, kHeight - 262), lake);
+        landscape.setBrush(QColor(255, 235, 160, 150));
+        for (int i = 0; i < 5; ++i)
+            landscape.drawRect(QRectF(232 - i * 3, 270 + i * 10, 36 + i * 6, 2));
+    }
+    // The title band stays clear: the tiles start below it.
+    const QPoint origin((kWidth - kColumns * kTile) / 2, 120);
+    const int rows = (kHeight - origin.y()) / kTile;
+    const QList<QPoint> loose = {{9, 2}, {10, 5}, {2, 4}};
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row < std::min(rows, kRows); ++row) {
+            const QRect cell(origin + QPoint(column * kTile, row * kTile), QSize(kTile, kTile));
+            const QRect tile = cell.adjusted(1, 1, -1, -1);
+            if (loose.contains(QPoint(column, row))) {
+                painter.fillRect(tile, QColor(0, 0, 0, 30));
+                continue;
+            }
+            painter.drawImage(tile, scene, tile);
+        }
+    }
+    // The loose tiles, turned and lifted above the picture.
+    for (qsizetype i = 0; i < loose.size(); ++i) {
+        const QPoint place = loose.at(i);
+        const QRect source(origin + place * kTile + QPoint(1, 1), QSize(kTile - 2, kTile - 2));
+        painter.save();
+        painter.translate(QPointF(source.center()) + QPointF(8 + 4 * i, -10 - 3 * i));
+        painter.rotate(i % 2 == 0 ? 14 : -11);
+        const QRectF lifted(-source.width() / 2.0, -source.height() / 2.0, source.width(),
+                            source.height());
+        painter.fillRect(lifted.translated(4, 5), QColor(0, 0, 0, 70));
+        painter.drawImage(lifted, scene, source);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.drawRect(lifted);
+        painter.restore();
+    }
+    return image;
+}
+
 QImage EditorPlaceholderPicture(qreal ratio) {
     QImage image = transparentImage(119, 115, ratio);
     QPainter painter(&image);

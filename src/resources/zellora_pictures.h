@@ -15,6 +15,9 @@ qreal PictureRatio();
 QImage StartPicture(qreal ratio = PictureRatio());
 // The celebration picture: a golden star with sparks on a transparent ground, 50 x 50.
 QImage CelebrationPicture(qreal ratio = PictureRatio());
+// The splash window's picture, 348 x 327: a landscape cut into a mosaic whose last tiles are
+// still finding their places, with a light band at the top where the title stands.
+QImage SplashPicture(qreal ratio = PictureRatio());
 // The editor page's picture before a picture is opened: a framed landscape, 119 x 115.
 QImage EditorPlaceholderPicture(qreal ratio = PictureRatio());
 

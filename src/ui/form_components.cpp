@@ -1,6 +1,7 @@
 // Makers of the main window's components.
 #include "ui/form_components.h"
 
+#include "lang/t_lang_loader.h"
 #include "net/t_image.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ void followAction(QObject* follower, const QAction* action, bool withCaption) {
     const auto follow = [follower, action, withCaption] {
         if (withCaption)
             follower->setProperty("text", action->text());
-        follower->setProperty("toolTip", action->toolTip());
+        follower->setProperty("toolTip", TLangLoader::ActionHint(action));
         follower->setProperty("icon", QVariant::fromValue(action->icon()));
     };
     follow();

@@ -192,6 +192,7 @@ void TZelMainForm::FormActivate() {
     HostSidePanels();
     ApplySettingsToActions();
     SwitchPage(kGamePage);
+    ApplyLanguage();
     setWindowTitle(ProgramData->AppTitle);
     SetReposDir(ProgramData->Path_to_repos);
     SetSavedDir(ProgramData->Path_to_saved);

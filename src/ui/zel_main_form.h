@@ -26,6 +26,7 @@ class QLabel;
 class QKeyEvent;
 class QMouseEvent;
 class QMenu;
+class QComboBox;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
@@ -92,6 +93,13 @@ public:
     // The program ends without asking (a termination signal): the export setting goes into the
     // settings and a game with unsaved changes into its recovery copy.
     void EndSession();
+
+    // --- the interface language (zel_main_form_language.cpp)
+    // Fills the language list and applies the current language's captions and hints to the
+    // window, once per language.
+    void ApplyLanguage();
+    // The player picked a language in ComB_Language: its texts replace the current ones at once.
+    void ComB_LanguageChange();
 
     // --- games (zel_main_form_game_files.cpp)
     // Opens the saved game, or with an empty path the package MosaicFileName in the
@@ -166,6 +174,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // --- the interface language (zel_main_form_language.cpp)
+    QComboBox* LanguageBox() const;
+    // What follows a switch of language beyond the captions: the settings page's layout, the
+    // skin names.
+    void LanguageChanged();
+
     // --- creation (zel_main_form_components.cpp)
     void CreateComponents();
     void CreateActions();

@@ -35,6 +35,9 @@ void TZelMainForm::CreateSettingsPage() {
     skins_ = std::make_unique<SkinEngine>();
     connect(settings_->SkinSelect(), &QComboBox::activated, this,
             &TZelMainForm::ComB_SkinSelectChange);
+    // Only the player's choice switches the language, not the filling of the list.
+    connect(settings_->Language(), &QComboBox::activated, this,
+            &TZelMainForm::ComB_LanguageChange);
     connect(A_StickButtons, &QAction::triggered, this, &TZelMainForm::A_StickButtonsExecute);
     connect(A_ButsFrame, &QAction::triggered, this, &TZelMainForm::A_ButsFrameExecute);
     connect(A_ShowSplashOnStart, &QAction::triggered, this,

@@ -388,3 +388,44 @@ TEST_F(Program, PlayTimesOutliveTheProgramAndADamagedFileIsIgnored) {
         }
     }
 }
+
+namespace {
+
+TEST_F(Program, EscOnTheSplashEndsTheProgramWithTheSettingsSavedAndNoMainWindow) {
+    // A new player's settings show the splash.
+    QProcess game;
+    startPlayer(game, QStringLiteral("splash-esc"));
+    ASSERT_TRUE(game.waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(playerSaid(game), QStringList{QStringLiteral("splash 348x327")});
+    const QByteArray saved = store();
+    EXPECT_TRUE(saved.contains("\"ShowSplashOnStart\"=dword:00000001\n")) << saved.constData();
+    // The main window never got to its first activation.
+    EXPECT_TRUE(saved.contains("\"FirstRun\"=dword:00000001\n")) << saved.constData();
+}
+
+TEST_F(Program, TheSplashShowsOnlyWhenTheSettingAsksForIt) {
+    const struct {
+        bool on;
+        QStringList said;
+    } cases[] = {{true, {QStringLiteral("splash 348x327"), QStringLiteral("main")}},
+                 {false, {QStringLiteral("main")}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(TemporarySession::WriteFile(
+            session.StoreFile(),
+            QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\r\n"
+                       "\"FirstRun\"=dword:00000000\r\n\"AutoLoadLastGame\"=dword:00000000\r\n"
+                       "\"ShowSplashOnStart\"=dword:0000000") +
+                (c.on ? "1" : "0") + "\r\n"));
+        QProcess game;
+        said_.clear();
+        startPlayer(game, QStringLiteral("splash"));
+        ASSERT_TRUE(game.waitForFinished(kProcessWaitMs));
+        EXPECT_EQ(game.exitCode(), 0) << c.on;
+        EXPECT_EQ(playerSaid(game), c.said) << c.on;
+    }
+}
+
+} // namespace

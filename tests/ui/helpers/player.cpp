@@ -10,6 +10,13 @@
 //   solve           once a game shows, drags every tile home with the button held; prints the
 //                   times the celebration tells (its lines joined by " | "), then closes the
 //                   window and answers "Нет" to the save query.
+//   splash          prints "splash WxH" with the splash window's size when one shows, and
+//                   "main" once the main window shows, then closes the main window.
+//   splash-esc      the same, but presses Esc on the splash window once it shows.
+//   shots:FOLDER    pictures of the whole screen (under a real X server) into FOLDER: the game
+//                   page once a game shows (game.png), the editor page (editor.png), the
+//                   settings drawer open (settings.png) and the open-game dialog (dialog.png);
+//                   then closes the window.
 // Everything else is the program's own (RunZellora).
 #include "app/start_up.h"
 #include "desk/game_desk.h"
@@ -17,10 +24,14 @@
 #include "desk/t_game_cell.h"
 #include "desk/t_my_bit_btn.h"
 #include "platform/ini_file.h"
+#include "ui/t_form_splash.h"
 #include "ui/zel_main_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -77,6 +88,10 @@ private:
             Editor(script_.mid(7));
         else if (script_ == QLatin1String("solve"))
             Solve();
+        else if (script_.startsWith(QLatin1String("shots:")))
+            Shots(script_.mid(6));
+        else if (script_.startsWith(QLatin1String("splash")))
+            Splash(script_ == QLatin1String("splash-esc"));
     }
 
     void Solve() {
@@ -108,6 +123,70 @@ private:
             QTest::mouseMove(tile, grip + by);
             QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, grip + by);
             return;
+        }
+    }
+
+    // One step at a time, each after the window has had a while to settle.
+    void Shots(const QString& folder) {
+        TZelMainForm* window = MainWindow();
+        // The game's tiles hide with their page: only the first picture waits for them.
+        if (window == nullptr || (step_ == 0 && !GameShown(window)))
+            return;
+        if (++ticks_ < 25) // half a second between pictures
+            return;
+        ticks_ = 0;
+        const auto shoot = [&folder](const char* name) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') +
+                                                                 QLatin1String(name));
+        };
+        switch (step_++) {
+        case 0:
+            shoot("game.png");
+            QTest::keyClick(window, Qt::Key_F2);
+            break;
+        case 1:
+            shoot("editor.png");
+            QTest::keyClick(window, Qt::Key_F1);
+            break;
+        case 2:
+            if (auto* tab = window->findChild<QPushButton*>(QStringLiteral("B_Settings")))
+                QTest::mouseClick(tab, Qt::LeftButton);
+            break;
+        case 3:
+            shoot("settings.png");
+            if (auto* tab = window->findChild<QPushButton*>(QStringLiteral("B_Settings")))
+                QTest::mouseClick(tab, Qt::LeftButton);
+            break;
+        case 4:
+            if (auto* load = window->findChild<QAction*>(QStringLiteral("A_LoadGame")))
+                QTimer::singleShot(0, load, &QAction::trigger);
+            break;
+        default:
+            if (auto* dialog = OpenDialog<QFileDialog>()) {
+                shoot("dialog.png");
+                dialog->reject();
+                timer_.stop();
+                QTimer::singleShot(500, window, &QWidget::close);
+            }
+        }
+    }
+
+    void Splash(bool escape) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* splash = qobject_cast<TFormSplash*>(widget);
+            if (splash == nullptr || !splash->isVisible() || splashSeen_)
+                continue;
+            splashSeen_ = true;
+            // A resize asked for is refused: the window keeps its picture's size.
+            splash->resize(splash->width() + 50, splash->height() + 50);
+            Say(QStringLiteral("splash %1x%2").arg(splash->width()).arg(splash->height()).toUtf8());
+            if (escape)
+                QTest::keyClick(splash, Qt::Key_Escape);
+        }
+        if (TZelMainForm* window = MainWindow()) {
+            timer_.stop();
+            Say("main");
+            QTimer::singleShot(0, window, &QWidget::close);
         }
     }
 
@@ -176,6 +255,9 @@ private:
     bool printed_ = false;
     bool opened_ = false;
     bool told_ = false;
+    bool splashSeen_ = false;
+    int ticks_ = 0;
+    int step_ = 0;
 };
 
 void StartPlayer() {
