@@ -60,6 +60,7 @@ void UREGistry::loadSettings(bool& reposFound, bool& languageFound) {
     if (ValueExists(QStringLiteral("CompressLevel")))
         data_->SetCompressLevel(ReadBool(QStringLiteral("CompressLevel")));
     readBool(QStringLiteral("FirstRun"), data_->FirstRun);
+    readBool(QStringLiteral("UndoMoves"), data_->UndoMoves);
     CloseKey();
 }
 
@@ -122,6 +123,8 @@ void UREGistry::saveValues() {
     WriteBool(QStringLiteral("ShowHints"), data_->ShowHints);
     WriteBool(QStringLiteral("CompressLevel"), data_->CompressLevel);
     WriteBool(QStringLiteral("FirstRun"), data_->FirstRun);
+    // Values of this program's own come after those every version writes.
+    WriteBool(QStringLiteral("UndoMoves"), data_->UndoMoves);
     CloseKey();
 
     const RecentFilesList& recent = *data_->RecentFiles;

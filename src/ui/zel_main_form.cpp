@@ -198,6 +198,7 @@ void TZelMainForm::ApplySettingsToActions() {
     A_LoadLastGameOnStart->setChecked(ProgramData->AutoLoadLastGame);
     A_ShowHints->setChecked(ProgramData->ShowHints);
     A_MozCompressLevel->setChecked(ProgramData->CompressLevel);
+    A_UndoMoves->setChecked(ProgramData->UndoMoves);
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
@@ -326,6 +327,7 @@ void TZelMainForm::UpdateActions() {
     A_SaveGameUpdate();
     A_ResetGameUpdate();
     A_ContinueLastGameUpdate();
+    A_UndoUpdate();
     editor_->A_CellsShapeUpdate();
     editor_->A_MozCompressLevelUpdate();
     figures_->A_CreateFigureUpdate();

@@ -1,4 +1,7 @@
 // The main window's components, made once by the constructor under their component names.
+#include "app/program_data.h"
+#include "desk/game_desk.h"
+#include "desk/undo_history.h"
 #include "net/t_image.h"
 #include "resources/zellora_pictures.h"
 #include "ui/form_components.h"
@@ -6,6 +9,7 @@
 #include "ui/zel_main_form.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -92,6 +96,22 @@ void TZelMainForm::CreateActions() {
     A_ShowMovePane->setObjectName(QStringLiteral("A_ShowMovePane"));
     A_ShowMovePane->setCheckable(true);
     connect(A_ShowMovePane, &QAction::triggered, this, &TZelMainForm::A_ShowMovePaneExecute);
+    // The history's moves; the shortcuts work wherever the window has the focus.
+    connect(action(A_Undo, "A_Undo", "Отменить ход"), &QAction::triggered, this,
+            &TZelMainForm::A_UndoExecute);
+    A_Undo->setIcon(UndoIcon(false));
+    A_Undo->setToolTip(QStringLiteral("Отменить последний ход (Ctrl+Z)"));
+    A_Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(action(A_Redo, "A_Redo", "Вернуть ход"), &QAction::triggered, this,
+            &TZelMainForm::A_RedoExecute);
+    A_Redo->setIcon(UndoIcon(true));
+    A_Redo->setToolTip(QStringLiteral("Вернуть отменённый ход (Ctrl+Shift+Z или Ctrl+Y)"));
+    A_Redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                          QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* history : {A_Undo, A_Redo}) {
+        history->setEnabled(false);
+        addAction(history);
+    }
     // Save enables itself once there is something to save.
     A_SaveGame->setEnabled(false);
     A_SaveGameAs->setEnabled(false);
@@ -104,6 +124,15 @@ void TZelMainForm::CreateActions() {
     setting(A_ShowHints, "A_ShowHints", "Подсказки");
     setting(A_MozCompressLevel, "A_MozCompressLevel", "Максимальный");
     setting(A_CellsShape, "A_CellsShape", "Форма активной области");
+    setting(A_UndoMoves, "A_UndoMoves", "Отмена ходов");
+    A_UndoMoves->setToolTip(
+        QStringLiteral("Ходы можно отменять (Ctrl+Z) и возвращать (Ctrl+Shift+Z, Ctrl+Y)"));
+    connect(A_UndoMoves, &QAction::toggled, this, [this](bool on) {
+        if (ProgramData != nullptr)
+            ProgramData->UndoMoves = on;
+        if (board_ != nullptr)
+            board_->History().SetEnabled(on);
+    });
 }
 
 void TZelMainForm::CreateGamePage() {
@@ -120,6 +149,9 @@ void TZelMainForm::CreateGamePage() {
     connect(ToolButton1, &QToolButton::clicked, this, &TZelMainForm::ToolButton1Click);
     AddButton(sToolBar1, QStringLiteral("ToolButton3"), A_LoadGame);
     ToolButton4 = AddButton(sToolBar1, QStringLiteral("ToolButton4"), A_Save);
+    sToolBar1->addSeparator();
+    AddButton(sToolBar1, QStringLiteral("TB_Undo"), A_Undo);
+    AddButton(sToolBar1, QStringLiteral("TB_Redo"), A_Redo);
     sToolBar1->addSeparator();
     AddButton(sToolBar1, QStringLiteral("TB_MovePane"), A_ShowMovePane);
 
@@ -140,6 +172,10 @@ void TZelMainForm::CreateGamePage() {
         button->setToolTip(QString::fromUtf8(pane.hint));
         connect(button, &QToolButton::clicked, this, [this, button] { PaneButtonClick(button); });
     }
+    // Moves made here are undone here too.
+    TBar_MovePane->addSeparator();
+    AddButton(TBar_MovePane, QStringLiteral("TB_PaneUndo"), A_Undo);
+    AddButton(TBar_MovePane, QStringLiteral("TB_PaneRedo"), A_Redo);
     // The way back to the game toolbar, which this toolbar replaces while it shows.
     TBar_MovePane->addSeparator();
     AddButton(TBar_MovePane, QStringLiteral("TB_HideMovePane"), A_ShowMovePane);
