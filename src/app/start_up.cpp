@@ -176,8 +176,7 @@ int RunFirstInstance(const QStringList& arguments) {
                 cancelOpenDialogs();
                 QCoreApplication::exit(0);
             });
-            // The main window fills its skin list and applies ProgramData->ActiveSkin here
-            // once skins exist.
+            mainForm->ApplySavedSkin();
             const int splashResult = showSplashWhenAsked();
             QCoreApplication::processEvents();
             if (splashResult == 1 && !terminationRequested) {

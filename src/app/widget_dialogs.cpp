@@ -97,3 +97,8 @@ QString WidgetDialogs::OpenFileName(const FileRequest& request) {
 QString WidgetDialogs::SaveFileName(const FileRequest& request) {
     return runFileDialog(request, QFileDialog::AcceptSave);
 }
+
+QString WidgetDialogs::FolderName(const FileRequest& request) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title,
+                                             request.folder);
+}

@@ -16,6 +16,7 @@ public:
                    Icon icon) override;
     QString OpenFileName(const FileRequest& request) override;
     QString SaveFileName(const FileRequest& request) override;
+    QString FolderName(const FileRequest& request) override;
 
 private:
     Dialogs* previous_;

@@ -28,6 +28,9 @@ public:
     // Both return the chosen path, or an empty text when the user cancels.
     virtual QString OpenFileName(const FileRequest& request) = 0;
     virtual QString SaveFileName(const FileRequest& request) = 0;
+    // An existing folder chosen from `request.folder` on (title and folder are used), or an
+    // empty text when the user cancels. Without a dialog nothing is chosen.
+    virtual QString FolderName(const FileRequest& /*request*/) { return {}; }
 
     // The implementation in use; never null.
     static Dialogs& Current();

@@ -83,6 +83,13 @@ QStringList BuiltinDynamicTexts() {
         "Нет",
         "Отмена", // 74: kTextButtonCancel
         "Восстановить игру, не сохранённую при прошлом завершении?", // 75: kTextRestoreUnsavedGame
+        "Версия %1", // 76: kTextAboutVersion
+        ("Фотографии мозаик, что идут с игрой, — общественное достояние (Wikimedia Commons): "
+         "мост в Цинциннати — Derek Jensen; цитрусовые — Министерство сельского хозяйства США; "
+         "медоносная пчела — John Severns."),
+        ("Свободная программа: её можно распространять и изменять на условиях GNU General "
+         "Public License версии 3 или более поздней."),
+        "Выберите каталог", // 79: kTextChooseFolder
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

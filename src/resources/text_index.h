@@ -61,6 +61,11 @@ enum TextIndex : int {
     kTextButtonCancel = 74,
     // The question at a start that finds the recovery copy of an unsaved game.
     kTextRestoreUnsavedGame = 75,
+    // The sheet "О программе" and the settings page.
+    kTextAboutVersion = 76, // %1: the program's version
+    kTextAboutPhotos = 77,  // the credits of the photographs that come with the program
+    kTextAboutLicence = 78,
+    kTextChooseFolder = 79, // the title of the folder dialog of the folder editors
 
     kDynamicTextCount
 };

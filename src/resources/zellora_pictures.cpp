@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QSvgRenderer>
 #include <QtMath>
 #include <functional>
 
@@ -217,6 +218,32 @@ QIcon ShapeIcon() {
         painter.setBrush(QColor(250, 200, 60));
         painter.drawRect(QRectF(8.5, 9.5, 13, 13));
     });
+}
+
+QIcon HelpIcon() {
+    return paintedIcon(16, [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(20, 60, 130), 1));
+        painter.setBrush(QColor(50, 110, 200));
+        painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+QPixmap ApplicationIconPixmap(int side, qreal ratio) {
+    QSvgRenderer drawing(QStringLiteral(":/icons/scalable/io.github.zellora.Zellora.svg"));
+    if (!drawing.isValid())
+        return ApplicationIcon().pixmap(QSize(side, side), ratio);
+    QImage image = transparentImage(side, side, ratio);
+    QPainter painter(&image);
+    drawing.render(&painter, QRectF(0, 0, side, side));
+    painter.end();
+    return QPixmap::fromImage(image);
 }
 
 QIcon ApplicationIcon() {

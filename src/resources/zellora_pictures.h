@@ -28,6 +28,13 @@ QIcon NetIcon(int cells, double span, char sign);
 // The editor's shape switch: a rectangular net with a square one drawn into it.
 QIcon ShapeIcon();
 
+// The help button: a question mark on a blue disc, 16 x 16.
+QIcon HelpIcon();
+
+// The program's icon drawn from its SVG at side x side device-independent pixels for the
+// ratio, so it is sharp at any scale (falls back on the renderings below).
+QPixmap ApplicationIconPixmap(int side, qreal ratio = PictureRatio());
+
 // The program's icon, as the desktop shows it (the desktop entry's "Icon"), at every size of
 // the icon theme from 16 x 16 to 256 x 256.
 QIcon ApplicationIcon();

@@ -18,6 +18,8 @@
 #include "ui/side_panel.h"
 #include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
+#include "ui/settings_page.h"
+#include "ui/skins.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +154,8 @@ void TZelMainForm::FormResize() {
         editor_->Panel()->setVisible(true);
         settingsPanel_->Tab->setVisible(true);
         UpdateFiguresButton();
+        settings_->FirstResize();
+        P_Bottom->update();
         tag_ = 0;
     }
     if (size() != lastSize_) {
@@ -464,13 +468,16 @@ bool TZelMainForm::event(QEvent* event) {
     case WM_FIGURES_PANEL_OPENED:
         UpdateFiguresButton();
         break;
+    case WM_SETTINGS_PANEL_OPENED:
+        settings_->SettingsPanelOpened();
+        break;
     case WM_PROGRESS:
         WMProgress(message->wParam(), message->lParam());
         break;
     case WM_OPEN_FILE_REQUEST:
         WMOpenFileRequest();
         break;
-    default: // the settings drawer brings the handler of WM_SETTINGS_PANEL_OPENED
+    default:
         break;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ApplicationEvents;
+class DelayedHints;
 class Extractor;
 class FigureActions;
 class GameDesk;
@@ -32,6 +33,8 @@ class QWheelEvent;
 class TAnySidePanel;
 class TFlashingAnySidePanel;
 class RecoveryCopy;
+class SettingsPage;
+class SkinEngine;
 class TImage;
 class WindowClassServer;
 
@@ -44,7 +47,9 @@ class WindowClassServer;
 // dispatch, closing), zel_main_form_components.cpp (the components), zel_main_form_game_files.cpp
 // (opening and saving games), zel_main_form_board.cpp (the board's mouse, pane moves,
 // completion and celebration), zel_main_form_figures.cpp (the drawers, the figure actions and
-// the wheel preview); the editor page is an object of its own, MosaicEditor.
+// the wheel preview), zel_main_form_settings.cpp (the settings page's handlers, skins, hints);
+// the editor page and the settings page are objects of their own, MosaicEditor and
+// SettingsPage.
 class TZelMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -112,6 +117,23 @@ public:
     // A package of the repository folder chosen at random, preferring one that is not the
     // last game; empty when there is none.
     QString PickRandomMosaic() const;
+
+    // --- the settings page, skins and hints (zel_main_form_settings.cpp)
+    SettingsPage* Settings() const { return settings_; }
+    SkinEngine* Skins() const { return skins_.get(); }
+    // The skin list: entry 0 "Стандартный" (no skin), then the engine's skins in its order;
+    // the skin combo box shows it with the built-in skins under their names of the text table.
+    void FillSkinList();
+    // Start-up: the skin of ActiveSkin (none for 0; the engine's first skin for -1 or an index
+    // past the list, which ActiveSkin then names), shown in the combo box.
+    void ApplySavedSkin();
+    // The skin chosen in the combo box: ActiveSkin, the engine switched off for 0, otherwise
+    // that skin on the whole application at once.
+    void ComB_SkinSelectChange();
+    // The index is 0 or that of a built-in skin.
+    bool IsListedSkinIndex(int index) const;
+    const QStringList& SkinList() const { return skinList_; }
+    DelayedHints* Hints() const { return hints_; }
 
     // --- the board (zel_main_form_board.cpp)
     // Shifts the whole arrangement by one cell (PaneDirection).
@@ -236,6 +258,16 @@ private:
     void StopCelebration();
     void DestroyBoard();
 
+    // --- the settings page, skins and hints (zel_main_form_settings.cpp)
+    void CreateSettingsPage();
+    void A_StickButtonsExecute();
+    void A_ButsFrameExecute();
+    void A_ShowSplashOnStartExecute();
+    void A_LoadLastGameOnStartExecute();
+    void A_ShowHintsExecute();
+    // The current hint changed: in the diagnostic mode the hint bar echoes it.
+    void ShowHintInBar(const QString& hint);
+
     // --- drawers, figures and the wheel preview (zel_main_form_figures.cpp)
     void CreateFigureParts();
     // After a resize and an opened game: both drawers closed at their rest places.
@@ -297,6 +329,11 @@ private:
     std::unique_ptr<GameDesk> board_;
     std::unique_ptr<MosaicEditor> editor_;
     TAnySidePanel* settingsPanel_ = nullptr;
+    SettingsPage* settings_ = nullptr;
+    std::unique_ptr<SkinEngine> skins_;
+    QStringList skinList_;
+    QList<int> builtInSkins_; // 0 and the skin list's indices of the built-in skins
+    DelayedHints* hints_ = nullptr;
     TFlashingAnySidePanel* figuresPanel_ = nullptr;
     FigureActions* figures_ = nullptr;
     WindowClassServer* windowClassServer_ = nullptr;

@@ -53,6 +53,7 @@ void TZelMainForm::CreateComponents() {
     CreateGamePage();
     editor_ = std::make_unique<MosaicEditor>(*this, PageControl1, A_CellsShape, A_MozCompressLevel);
     CreatePanelsAndTimers();
+    CreateSettingsPage();
     CreateMenus();
     CreateFigureParts();
     editor_->CreateEditorTools();
@@ -74,8 +75,11 @@ void TZelMainForm::CreateActions() {
             field->setIcon(style()->standardIcon(icon));
         return field;
     };
-    const auto setting = [&](QAction*& field, const char* name, const char* caption) {
+    const auto setting = [&](QAction*& field, const char* name, const char* caption,
+                             const char* hint = nullptr) {
         action(field, name, caption)->setCheckable(true);
+        if (hint != nullptr)
+            field->setToolTip(QString::fromUtf8(hint));
     };
     connect(action(A_NewGame, "A_NewGame", "Новая игра", QStyle::SP_FileIcon), &QAction::triggered,
             this, &TZelMainForm::A_NewGameExecute);
@@ -117,12 +121,17 @@ void TZelMainForm::CreateActions() {
     A_SaveGameAs->setEnabled(false);
 
     // The settings page shows these; the window keeps their state.
-    setting(A_StickButtons, "A_StickButtons", "Перетаскивание с прилипанием");
-    setting(A_ButsFrame, "A_ButsFrame", "Показывать рамки");
-    setting(A_ShowSplashOnStart, "A_ShowSplashOnStart", "Окно-заставку");
-    setting(A_LoadLastGameOnStart, "A_LoadLastGameOnStart", "Последнюю игру");
+    setting(A_StickButtons, "A_StickButtons", "Перетаскивание с прилипанием",
+            "При активации - зеллорчики перетаскиваются без удерживания левой кнопки мыши");
+    setting(A_ButsFrame, "A_ButsFrame", "Показывать рамки", "Отображать обрамление зеллорчиков");
+    setting(A_ShowSplashOnStart, "A_ShowSplashOnStart", "Окно-заставку",
+            "Отображать сплэш-экран при запуске программы");
+    setting(A_LoadLastGameOnStart, "A_LoadLastGameOnStart", "Последнюю игру",
+            "Восстанавливать последнее игровое поле при запуске программы");
     setting(A_ShowHints, "A_ShowHints", "Подсказки");
-    setting(A_MozCompressLevel, "A_MozCompressLevel", "Максимальный");
+    setting(A_MozCompressLevel, "A_MozCompressLevel", "Максимальный",
+            "Создаваемые мозаики будут иметь меньший размер, но - за счёт уменьшения качества "
+            "изображения отдельных зеллорчиков.");
     setting(A_CellsShape, "A_CellsShape", "Форма активной области");
     setting(A_UndoMoves, "A_UndoMoves", "Отмена ходов");
     A_UndoMoves->setToolTip(

@@ -22,6 +22,7 @@
 #include "ui/figure_actions.h"
 #include "ui/recovery_copy.h"
 #include "ui/screen_fit.h"
+#include "ui/settings_page.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -92,11 +93,13 @@ void TZelMainForm::ShowMessage(const QString& text, const QString& caption) {
 void TZelMainForm::SetReposDir(const QString& folder) {
     reposDir_ = folder;
     ProgramData->Path_to_repos = folder;
+    settings_->ShowReposDir(folder);
 }
 
 void TZelMainForm::SetSavedDir(const QString& folder) {
     savedDir_ = folder;
     ProgramData->Path_to_saved = folder;
+    settings_->ShowSavedDir(folder);
 }
 
 void TZelMainForm::SetImgDir(const QString& folder) {

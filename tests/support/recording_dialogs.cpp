@@ -31,6 +31,12 @@ QString RecordingDialogs::SaveFileName(const FileRequest& request) {
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
+QString RecordingDialogs::FolderName(const FileRequest& request) {
+    fileRequests.append(request);
+    RunWhileOpen();
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
 void RecordingDialogs::RunWhileOpen() {
     if (const auto run = std::exchange(whileOpen, nullptr))
         run();

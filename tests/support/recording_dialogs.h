@@ -24,6 +24,7 @@ public:
                    Icon icon) override;
     QString OpenFileName(const FileRequest& request) override;
     QString SaveFileName(const FileRequest& request) override;
+    QString FolderName(const FileRequest& request) override;
 
     QList<Message> messages;
     QList<FileRequest> fileRequests;

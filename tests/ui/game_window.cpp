@@ -61,10 +61,10 @@ void GameWindowTest::OpenWindow() {
     ASSERT_TRUE(RunUntil([&] { return Find<QToolBar>(QStringLiteral("sToolBar1"))->isVisible(); }));
 }
 
-QString GameWindowTest::WritePackage(const QString& name, const PackageSpec& spec) {
+void WriteTestPackage(const QString& path, const PackageSpec& spec) {
     TZipFile zip;
     QStringList lines = {QStringLiteral("Version=2.2"),
-                         QStringLiteral("Name=") + QFileInfo(name).completeBaseName(),
+                         QStringLiteral("Name=") + QFileInfo(path).completeBaseName(),
                          QStringLiteral("X_Size=%1").arg(spec.columns),
                          QStringLiteral("Y_Size=%1").arg(spec.rows),
                          QStringLiteral("Cell_X_Size=%1").arg(spec.w),
@@ -92,8 +92,12 @@ QString GameWindowTest::WritePackage(const QString& name, const PackageSpec& spe
                                 spec.bmpTiles ? EncodeBmp(tile) : EncodeJpeg(tile));
         }
     }
-    const QString path = data->Path_to_repos + name;
     zip.SaveToFile(path);
+}
+
+QString GameWindowTest::WritePackage(const QString& name, const PackageSpec& spec) {
+    const QString path = data->Path_to_repos + name;
+    WriteTestPackage(path, spec);
     return path;
 }
 

@@ -32,6 +32,9 @@ struct PackageSpec {
     std::vector<std::pair<int, int>> withoutTiles;
 };
 
+// Writes a mosaic package for a test at `path`.
+void WriteTestPackage(const QString& path, const PackageSpec& spec = {});
+
 // Runs the event loop, idle passes included, until the condition holds; false on timeout.
 // (Qt Test's waits never let the loop block, so the program's idle hook would not run.)
 template <typename Condition> bool RunUntil(Condition condition, int timeoutMs = 30'000);

@@ -142,7 +142,7 @@ TEST_F(Program, StartsShowsItsWindowAndQuitsCleanlyWithTheSettingsSaved) {
     // "FirstRun" is 1 or 0 depending on whether the window got to its first activation before
     // the request to end came.
     for (const char* line : {"\"Path_to_repos\"=\"", "\"File_last\"=\"\"\n",
-                             "\"ActiveSkin\"=dword:ffffffff\n", "\"FirstRun\"=dword:0000000"})
+                             "\"ActiveSkin\"=dword:00000001\n", "\"FirstRun\"=dword:0000000"})
         EXPECT_TRUE(saved.contains(line)) << line;
     EXPECT_FALSE(windowIsUp());
 }

@@ -1,9 +1,12 @@
 // Renders the main window to a PNG file, with a game open when a mosaic or saved game is named:
 //   QT_QPA_PLATFORM=offscreen zellora_window_shot OUT.png [GAME.mzt|GAME.smg] [WIDTHxHEIGHT]
-//                                                [figures]
+//                                                [figures] [skin=N] [settings=SHEET] [frames]
 // The window is the real one; its settings are the defaults of a new user, the size is the
 // window's own unless given. With "figures" the figures drawer of a saved game with figures is
-// opened by a press on its tab. Exit code 0 when the picture was written, 1 otherwise.
+// opened by a press on its tab. "skin=N" shows the skin of index N of the skin list (0 none,
+// 1 to 9 the built-in ones; without it the first start's skin), "settings=SHEET" opens the
+// settings drawer at that sheet (TS_SetCommon, TS_SetGame, TS_SetEdit, TS_SetAbout), "frames"
+// draws the tiles with frames. Exit code 0 when the picture was written, 1 otherwise.
 #include "app/command_line.h"
 #include "app/program_data.h"
 #include "desk/game_desk.h"
@@ -17,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -43,10 +47,19 @@ int main(int argc, char** argv) {
     QString game;
     QSize size;
     bool openFigures = false;
+    bool frames = false;
+    int skin = -1;
+    QString settingsSheet;
     for (const QString& argument : arguments.mid(2)) {
         const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(argument);
         if (argument == QLatin1String("figures"))
             openFigures = true;
+        else if (argument == QLatin1String("frames"))
+            frames = true;
+        else if (argument.startsWith(QLatin1String("skin=")))
+            skin = argument.mid(5).toInt();
+        else if (argument.startsWith(QLatin1String("settings=")))
+            settingsSheet = argument.mid(9);
         else if (match.hasMatch())
             size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         else
@@ -58,10 +71,13 @@ int main(int argc, char** argv) {
     data->SetAppTitle(DynamicText(0));
     data->FirstRun = false;
     data->AutoLoadLastGame = false;
+    data->ActiveSkin = skin;
+    data->ButsFrame = frames;
     CommandLine::SetStart(CommandLine::Parse({QString(), game}));
     bool written = false;
     {
         TZelMainForm window;
+        window.ApplySavedSkin();
         if (size.isValid())
             window.resize(size);
         window.show();
@@ -74,6 +90,15 @@ int main(int argc, char** argv) {
         if (openFigures && tab != nullptr && tab->isVisible()) {
             tab->click();
             runFor(500);
+        }
+        auto* settingsTab = window.findChild<QPushButton*>(QStringLiteral("B_Settings"));
+        if (!settingsSheet.isEmpty() && settingsTab != nullptr) {
+            settingsTab->click();
+            runFor(800);
+            auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl_SetGame"));
+            if (QWidget* sheet = window.findChild<QWidget*>(settingsSheet); pages && sheet)
+                pages->setCurrentWidget(sheet);
+            runFor(300);
         }
         written = window.grab().toImage().save(out, "PNG");
     }
