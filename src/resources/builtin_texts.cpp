@@ -44,7 +44,7 @@ QStringList BuiltinDynamicTexts() {
         "Зеллорчики — мозаика из любой картинки.",
         "Сделайте мозаику в редакторе и соберите её на странице «Мозаика».",
         "",
-        "Zellorchiki.chm", // 38
+        "Zellorchiki.html", // 38: the manual, in the program data folder
         "Стандартный",     // 39: skin names up to 48
         "Металлик",
         "Фэнтази",
@@ -90,6 +90,8 @@ QStringList BuiltinDynamicTexts() {
         ("Свободная программа: её можно распространять и изменять на условиях GNU General "
          "Public License версии 3 или более поздней."),
         "Выберите каталог", // 79: kTextChooseFolder
+        "qtbase_ru",                                                  // 80: kTextQtTranslation
+        "Языковой пакет: файл «%1» больше %2 байт и пропущен.",
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
     QStringList list;

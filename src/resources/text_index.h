@@ -66,6 +66,10 @@ enum TextIndex : int {
     kTextAboutPhotos = 77,  // the credits of the photographs that come with the program
     kTextAboutLicence = 78,
     kTextChooseFolder = 79, // the title of the folder dialog of the folder editors
+    // The language's translation of Qt's own dialogs and buttons: the plain name of a file in
+    // Qt's translations folder ("qtbase_ru"), or empty for Qt's built-in English.
+    kTextQtTranslation = 80,
+    kTextLanguageFileTooLarge = 81, // %1: the entry of the language package, %2: the bound
 
     kDynamicTextCount
 };
