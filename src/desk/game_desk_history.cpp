@@ -32,8 +32,8 @@ TileArrangement GameDesk::TakeArrangement() const {
         TileArrangement::Place place;
         if (tile->Cell != nullptr) {
             place.docked = tile->Docked;
-            place.column = tile->Cell->Column;
-            place.row = tile->Cell->Row;
+            place.column = static_cast<qint16>(tile->Cell->Column);
+            place.row = static_cast<qint16>(tile->Cell->Row);
         }
         arrangement.places.push_back(place);
     }

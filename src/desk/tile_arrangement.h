@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QtGlobal>
 #include <vector>
 
 class TMyBitBtn;
@@ -13,10 +14,12 @@ class TMyBitBtn;
 // board back into one; the undo history keeps one before and one after every move.
 struct TileArrangement {
     // A tile's cell: a board cell or a dock cell by its column and row, or none (column -1).
+    // Six bytes: a dock has fewer than 32,768 columns and rows even of one-pixel cells on an
+    // 8K screen.
     struct Place {
+        qint16 column = -1;
+        qint16 row = -1;
         bool docked = false;
-        int column = -1;
-        int row = -1;
         bool operator==(const Place&) const = default;
     };
     // A figure: its number and its tiles (by their index in GameDesk::Tiles) in its own order.

@@ -16,8 +16,8 @@ struct TileArrangement;
 // leaves the board not Modified, anywhere else Modified.
 class UndoHistory {
 public:
-    // The oldest moves are forgotten beyond this many; a move of the largest board keeps about
-    // 6 KB.
+    // The oldest moves are forgotten beyond this many. A move keeps the arrangement after it
+    // (the one before is mostly the previous move's): 6 bytes a tile, 4 KB on the largest board.
     static constexpr int kMoveLimit = 10000;
 
     explicit UndoHistory(GameDesk& desk);

@@ -6,6 +6,7 @@
 #include "resources/zellora_pictures.h"
 #include "ui/form_components.h"
 #include "ui/mosaic_editor.h"
+#include "ui/settings_page.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ void TZelMainForm::CreateComponents() {
     CreateMenus();
     CreateFigureParts();
     editor_->CreateEditorTools();
+    settings_->AddSwitch(SettingsPage::kSheetGame, QStringLiteral("CB_UndoMoves"), A_UndoMoves);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
                              static_cast<QWidget*>(PageControl1->findChild<QTabBar*>())}) {
@@ -133,14 +135,14 @@ void TZelMainForm::CreateActions() {
             "Создаваемые мозаики будут иметь меньший размер, но - за счёт уменьшения качества "
             "изображения отдельных зеллорчиков.");
     setting(A_CellsShape, "A_CellsShape", "Форма активной области");
-    setting(A_UndoMoves, "A_UndoMoves", "Отмена ходов");
-    A_UndoMoves->setToolTip(
-        QStringLiteral("Ходы можно отменять (Ctrl+Z) и возвращать (Ctrl+Shift+Z, Ctrl+Y)"));
-    connect(A_UndoMoves, &QAction::toggled, this, [this](bool on) {
+    setting(A_UndoMoves, "A_UndoMoves", "Отмена ходов",
+            "Ходы можно отменять (Ctrl+Z) и возвращать (Ctrl+Shift+Z или Ctrl+Y)");
+    connect(A_UndoMoves, &QAction::triggered, this, [this] {
+        const bool checked = A_UndoMoves->isChecked();
         if (ProgramData != nullptr)
-            ProgramData->UndoMoves = on;
+            ProgramData->UndoMoves = checked;
         if (board_ != nullptr)
-            board_->History().SetEnabled(on);
+            board_->History().SetEnabled(checked);
     });
 }
 

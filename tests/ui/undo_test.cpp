@@ -12,6 +12,7 @@
 #include "game_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -460,11 +461,17 @@ TEST_F(Undo, AParkUndoneAfterTheWindowChangedSizeTakesTheTileBackToTheBoard) {
 
 TEST_F(Undo, WithTheSwitchOffMovesAreNotRecordedAndCtrlZDoesNothing) {
     Start(4, 4);
-    ASSERT_TRUE(Action(QStringLiteral("A_UndoMoves"))->isChecked());
+    // The switch of the settings page's "Мозаика" sheet.
+    auto* box = Find<QCheckBox>(QStringLiteral("CB_UndoMoves"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(Find<QWidget>(QStringLiteral("TS_SetGame"))->isAncestorOf(box));
+    EXPECT_EQ(box->text(), QStringLiteral("Отмена ходов"));
+    ASSERT_TRUE(box->isChecked());
     DragTo(TileIn(0, 0), 1, 0);
     ASSERT_EQ(History().Count(), 1);
 
-    Action(QStringLiteral("A_UndoMoves"))->trigger();
+    box->click();
+    EXPECT_FALSE(Action(QStringLiteral("A_UndoMoves"))->isChecked());
     EXPECT_FALSE(data->UndoMoves);
     EXPECT_EQ(History().Count(), 0);
     EXPECT_TRUE(Board()->Modified);
@@ -478,7 +485,7 @@ TEST_F(Undo, WithTheSwitchOffMovesAreNotRecordedAndCtrlZDoesNothing) {
     EXPECT_EQ(History().Count(), 0);
 
     // Switched on again, moves count from here; the game stays changed all the way back.
-    Action(QStringLiteral("A_UndoMoves"))->trigger();
+    box->click();
     EXPECT_TRUE(data->UndoMoves);
     Key(Qt::Key_Up);
     ASSERT_TRUE(PressUndo());
@@ -488,7 +495,7 @@ TEST_F(Undo, WithTheSwitchOffMovesAreNotRecordedAndCtrlZDoesNothing) {
     EXPECT_FALSE(Action(QStringLiteral("A_Undo"))->isEnabled());
 
     // A new game keeps the switch where the player left it.
-    Action(QStringLiteral("A_UndoMoves"))->trigger();
+    box->click();
     dialogs.answers = {Dialogs::No};
     NewGame(WritePackage(QStringLiteral("second.mzt"), {3, 3, 60, 40}));
     ASSERT_EQ(Board()->Columns, 3);
