@@ -287,13 +287,13 @@ void SettingsPage::CreateEditSheet() {
 
 void SettingsPage::CreateAboutSheet() {
     auto* layout = new QHBoxLayout(TS_SetAbout);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(12);
+    layout->setContentsMargins(8, 6, 8, 4);
+    layout->setSpacing(10);
     SL_AboutIcon = makeLabel(TS_SetAbout, "SL_AboutIcon");
     SL_AboutIcon->setFixedSize(kAboutIconSize, kAboutIconSize);
     layout->addWidget(SL_AboutIcon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(2);
     layout->addLayout(texts, 1);
     SL_AboutName = makeLabel(TS_SetAbout, "SL_AboutName");
     QFont big = SL_AboutName->font();
@@ -304,6 +304,11 @@ void SettingsPage::CreateAboutSheet() {
     SL_AboutText = makeLabel(TS_SetAbout, "SL_AboutText");
     SL_AboutPhotos = makeLabel(TS_SetAbout, "SL_AboutPhotos");
     SL_AboutLicence = makeLabel(TS_SetAbout, "SL_AboutLicence");
+    // The credits and the licence in a smaller print, so everything fits the sheet.
+    QFont small = SL_AboutPhotos->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    SL_AboutPhotos->setFont(small);
+    SL_AboutLicence->setFont(small);
     for (QLabel* label :
          {SL_AboutName, SL_AboutVersion, SL_AboutText, SL_AboutPhotos, SL_AboutLicence}) {
         label->setWordWrap(true);
@@ -418,7 +423,13 @@ void SettingsPage::SettingsPanelOpened() {
     PageControl_SetGameChange(PageControl_SetGame);
 }
 
+// No pending events are processed here: Qt lays out and paints without them, and the first
+// pass runs while the window is being shown, before the event loop runs (a request to end the
+// program handled there would be lost).
 void SettingsPage::PageControl_SetGameChange(QObject* sender) {
+    // A hidden P_Bottom gets its resize event only when it shows: the page control follows
+    // its size here too.
+    PageControl_SetGame->setGeometry(P_Bottom->rect());
     const bool all = sender == P_Bottom;
     auto* control = static_cast<QWidget*>(sender);
     if (tagOf(sender) < kMaxLayoutPasses || all) {
@@ -427,7 +438,6 @@ void SettingsPage::PageControl_SetGameChange(QObject* sender) {
         BB_ShowHelp->move(control->width() - BB_ShowHelp->width() - 2, 4);
         BB_ShowHelp->raise();
         BB_ShowHelp->update();
-        QCoreApplication::processEvents();
     }
     for (QWidget* sheet : {TS_SetCommon, TS_SetGame, TS_SetEdit, TS_SetAbout}) {
         if ((sheet == PageControl_SetGame->currentWidget() || all) &&
@@ -436,7 +446,6 @@ void SettingsPage::PageControl_SetGameChange(QObject* sender) {
             LayOutSheet(sheet);
         }
     }
-    QCoreApplication::processEvents();
 }
 
 void SettingsPage::LayOutSheet(QWidget* sheet) {
@@ -536,8 +545,7 @@ void SettingsPage::LayOutAboutSheet() {
     const qreal ratio = TS_SetAbout->devicePixelRatioF();
     SL_AboutIcon->setPixmap(ApplicationIconPixmap(kAboutIconSize, ratio));
     SL_AboutName->setText(DynamicText(kTextProductName));
-    SL_AboutVersion->setText(
-        DynamicText(kTextAboutVersion).arg(QCoreApplication::applicationVersion()));
+    SL_AboutVersion->setText(DynamicText(kTextAboutVersion).arg(QStringLiteral(ZELLORA_VERSION)));
     SL_AboutText->setText(DynamicText(kTextAboutFirst) + QLatin1Char(' ') +
                           DynamicText(kTextAboutSecond));
     SL_AboutPhotos->setText(DynamicText(kTextAboutPhotos));

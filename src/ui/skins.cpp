@@ -12,8 +12,8 @@ namespace {
 const QString kInternal = QStringLiteral(" (internal)");
 const QString kSkinSuffix = QStringLiteral(".qss");
 
-// The built-in skins: their names (the leading digit keeps the list order of their display
-// names, and a user's skin never sorts between them) and their style sheets.
+// The built-in skins in list order: their names (the leading digit keeps them in that order
+// when sorted) and their style sheets.
 struct BuiltInSkin {
     const char* name;
     const char* sheet;
@@ -80,11 +80,13 @@ QString SkinEngine::UserSkinFolder() {
 }
 
 QStringList SkinEngine::SkinNames() const {
-    QStringList names = BuiltInSkinNames() + userSkins(userFolder_);
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    // The user's skins follow the built-in ones whatever their names, so the built-in skins
+    // keep their indices (ActiveSkin 1 to 9) when skins come and go in the user's folder.
+    QStringList user = userSkins(userFolder_);
+    std::stable_sort(user.begin(), user.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    return names;
+    return BuiltInSkinNames() + user;
 }
 
 void SkinEngine::SetSkinName(const QString& name) {

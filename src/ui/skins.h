@@ -5,9 +5,9 @@
 
 // The skin engine: a skin is a Qt style sheet given to the whole application, so every window,
 // menu, message box, tool tip and the board's frame take it at once. The nine skins of the
-// program are built in (their names end in " (internal)" and sort in the order of their display
+// program are built in (their names end in " (internal)" and come in the order of their display
 // names 40 to 48 of the text table); further skins are ".qss" files in the "skins" folder of the
-// user's data folder, listed under their file names. Switched off, the application has no style
+// user's data folder, listed after them under their file names. Switched off, the application has no style
 // sheet: the desktop's own look.
 class SkinEngine {
 public:
@@ -23,7 +23,7 @@ public:
     SkinEngine(const SkinEngine&) = delete;
     SkinEngine& operator=(const SkinEngine&) = delete;
 
-    // The built-in skins and the user's, sorted without regard to case.
+    // The built-in skins in their order, then the user's sorted without regard to case.
     QStringList SkinNames() const;
     // The skin to show when the engine is on; a name the engine does not know shows nothing
     // but is kept.
