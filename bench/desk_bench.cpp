@@ -1,15 +1,16 @@
 // The game board at its largest, 26 x 26 tiles (676 controls), in an offscreen window of
-// 1280 x 1024: building and laying out, re-laying after a resize, shifting the pane, one drag
-// step of a tile, of a 100-tile group and of a 100-tile figure (repaint included), making a
-// figure of 100 tiles and selecting it by its pictogram, saving and loading the game. The
-// building is set against its floor, decoding the same tiles with bare libjpeg; the drag
-// steps count in processor time.
+// 1280 x 1024: building and laying out, re-laying after a resize, shifting the pane and undoing
+// and redoing that, one drag step of a tile, of a 100-tile group and of a 100-tile figure
+// (repaint included), making a figure of 100 tiles and selecting it by its pictogram, saving
+// and loading the game. The building is set against its floor, decoding the same tiles with
+// bare libjpeg; the drag steps count in processor time.
 #include "app/net_param.h"
 #include "desk/board_input.h"
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "files/extractor.h"
 #include "files/jpeg_codec.h"
 #include "files/picture_loader.h"
@@ -130,6 +131,19 @@ void BM_MovePane(benchmark::State& state) {
         desk.MovePane(direction++ % 4);
 }
 BENCHMARK(BM_MovePane)->Unit(benchmark::kMicrosecond);
+
+// A pane move undone and redone: every tile put back through the saved-game loader's placing.
+void BM_UndoAndRedoMove(benchmark::State& state) {
+    GameDesk& desk = theBoard().Built();
+    desk.MovePane(kPaneLeft);
+    for (auto _ : state) {
+        desk.History().Undo();
+        desk.History().Redo();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_UndoAndRedoMove)->Unit(benchmark::kMillisecond);
 
 // One pointer move of a held tile, and the repaint that follows it.
 void dragSteps(benchmark::State& state, GameDesk& desk, TMyBitBtn* held) {

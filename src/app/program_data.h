@@ -51,6 +51,8 @@ public:
     bool AutoLoadLastGame = true;
     bool ShowHints = true;
     bool ShowSplashOnStart = true;
+    // Moves can be undone and redone (the settings page's "Отмена ходов").
+    bool UndoMoves = true;
     QString ExeDir;
     QString Last_language;
     bool DiagnosticMode = false;

@@ -72,7 +72,8 @@ void UREGistry::loadSettings(bool& reposFound, bool& languageFound) {
 std::vector<std::pair<QString, bool*>> UREGistry::aidSwitches() const {
     return {{QStringLiteral("ShowFinishedPicture"), &data_->ShowFinishedPicture},
             {QStringLiteral("KeepPlayTimes"), &data_->KeepPlayTimes},
-            {QStringLiteral("OfferScaledPicture"), &data_->OfferScaledPicture}};
+            {QStringLiteral("OfferScaledPicture"), &data_->OfferScaledPicture},
+            {QStringLiteral("UndoMoves"), &data_->UndoMoves}};
 }
 
 void UREGistry::loadMachineDefaults(bool reposFound, bool languageFound) {

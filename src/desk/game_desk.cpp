@@ -7,6 +7,7 @@
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "files/extractor.h"
 #include "files/mosaic_package.h"
 #include "lang/dynamic_text.h"
@@ -65,7 +66,8 @@ bool validGridSize(int columns, int rows) {
 
 GameDesk::GameDesk(NetPARAM& params, QWidget* panel)
     : BoardPanel(panel), Columns(params.X_Size), Rows(params.Y_Size),
-      input_(std::make_unique<BoardInput>(*this)) {
+      input_(std::make_unique<BoardInput>(*this)),
+      history_(std::make_unique<UndoHistory>(*this)) {
     for (auto& frame : FrameBevels) {
         frame = new TMyBevel(TMyBevel::BoardFrame, panel);
         frame->setVisible(false);
@@ -86,6 +88,7 @@ GameDesk::GameDesk(int columns, int rows, QWidget* panel)
     : BoardPanel(panel), Columns(columns), Rows(rows) {}
 
 GameDesk::~GameDesk() {
+    history_.reset();
     // The figures let go of their tiles before the tiles go. Should the panel have gone first,
     // it took the tiles with it, and the figures must not touch them.
     if (PictoPairs != nullptr && BoardPanel.isNull())

@@ -22,12 +22,15 @@ class Extractor;
 class IniFile;
 class NetCells;
 struct PictoPair;
+struct PlacementPlan;
 class PictoPairList;
 struct PreSets;
 class QWidget;
 class Selection;
 class TMyBevel;
 class TMyBitBtn;
+struct TileArrangement;
+class UndoHistory;
 
 // A package that cannot make a board (no usable first tile, a grid size no board can have).
 // The text is for the player.
@@ -182,6 +185,17 @@ public:
     // The same from the file; false also when the file cannot be read.
     bool LoadGame(const QString& filePath);
 
+    // --- the undo history (game_desk_history.cpp)
+    // Where every tile lies now, the figures and the dock's grid.
+    TileArrangement TakeArrangement() const;
+    // Puts every tile where the arrangement says and makes its figures, as a saved game is
+    // loaded; a held tile goes back first, a preview ends and the selection is cleared. A dock
+    // place of another dock grid (the window was resized since) parks the tile again from
+    // where that place lay relative to the board. An arrangement of another board is ignored.
+    void RestoreArrangement(const TileArrangement& arrangement);
+    // The player's moves on this board, to undo and redo them (none in the dock's grid).
+    UndoHistory& History() const { return *history_; }
+
     std::array<QPointer<TMyBevel>, 2> FrameBevels; // [0] board frame, [1] dock frame
     QPointer<QWidget> BoardPanel;
     bool StickMode = false;
@@ -220,6 +234,9 @@ private:
     void PutIntoFirstEmptyCell(TMyBitBtn* tile);
     // Gives every tile without a cell a board cell and shows every tile (end of a load).
     void SettleTiles();
+    // Puts the tiles into the cells of the plan, makes its figures, parks the tiles whose dock
+    // places are not there and settles the rest; `tilePlaced` runs after each line.
+    void PlaceTiles(const PlacementPlan& plan, const std::function<void()>& tilePlaced = {});
     void ReturnTiles(TMyBitBtn* pressed);
     void ReturnSelection();
     void BoardDrop(TMyBitBtn* tile, int selected);
@@ -228,6 +245,7 @@ private:
     void PostToWindow(int message, qint64 wParam, qint64 lParam) const;
 
     std::unique_ptr<BoardInput> input_;
+    std::unique_ptr<UndoHistory> history_;
     QHash<QString, TMyBitBtn*> tilesByName_; // case-folded name -> tile
     bool pointerSet_ = false;
     bool pointerHidden_ = false; // while a preview shows

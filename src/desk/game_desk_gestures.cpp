@@ -5,6 +5,7 @@
 #include "desk/one_figure.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "platform/window_message.h"
 
 #include <QApplication>
@@ -152,6 +153,8 @@ void GameDesk::ReturnTiles(TMyBitBtn* pressed) {
 
 void GameDesk::TileUp(TMyBitBtn* tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                       QPoint local) {
+    // Whatever the release changes is one move of the history.
+    const UndoHistory::Move move(*history_);
     if (!tile->Stuck)
         RestorePointer();
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);

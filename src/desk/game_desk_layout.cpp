@@ -5,6 +5,7 @@
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "net/net_cells.h"
 #include "net/t_my_bevel.h"
 #include "platform/random.h"
@@ -130,12 +131,14 @@ void GameDesk::ResetGame() {
     Shuffle();
     RecountCorrect();
     Modified = false;
+    history_->Clear();
 }
 
 void GameDesk::MovePane(int direction) {
     if (HeldTile != nullptr || direction < kPaneLeft || direction > kPaneDown || Columns <= 0 ||
         Rows <= 0)
         return;
+    const UndoHistory::Move move(*history_);
     const bool horizontal = direction <= kPaneRight;
     const int dx = direction == kPaneLeft ? -1 : direction == kPaneRight ? 1 : 0;
     const int dy = direction == kPaneUp ? -1 : direction == kPaneDown ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "desk/game_desk.h"
 #include "desk/one_figure.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "platform/random.h"
 #include "platform/window_message.h"
 
@@ -137,6 +138,7 @@ void GameDesk::CommitPreview() {
     TMyBitBtn* preview = PreviewTile;
     TMyBitBtn* covered = preview->PreviewCovered;
     TMyBitBtn* shown = preview->PreviewShown;
+    const UndoHistory::Move move(*history_);
     EndPreview();
     if (covered == nullptr || shown == nullptr || covered == shown || covered->Cell == nullptr ||
         shown->Cell == nullptr)

@@ -8,6 +8,7 @@
 #include "desk/pre_sets.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/tile_arrangement.h"
 #include "files/description.h"
 #include "lang/dynamic_text.h"
 #include "platform/ini_file.h"
@@ -160,9 +161,6 @@ bool GameDesk::LoadGame(const QString& filePath) {
 bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
     if (BoardPanel.isNull())
         return false;
-    for (const auto* grid : {&Cells, &Dock->Cells})
-        for (const auto& cell : *grid)
-            cell->Taken = false;
     Progress progress(BoardPanel, static_cast<qint64>(Tiles.size()));
 
     // Why the game cannot be put on this board, for the player.
@@ -177,42 +175,76 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
     const auto mainEntries = ini.Entries(kMain);
     pump();
 
+    PlacementPlan plan;
     std::vector<Buts_Gr> figureEntries;
     for (const auto& [key, value] : mainEntries) {
         TMyBitBtn* tile = FindTile(key);
         const auto place = parsePlace(value);
-        TGameCell* cell = place ? CellAt(place->column, place->row) : nullptr;
-        if (tile == nullptr || cell == nullptr)
+        if (tile == nullptr || !place || CellAt(place->column, place->row) == nullptr)
             return refuse(key, value, tile != nullptr);
+        plan.board.push_back({tile, place->column, place->row});
+        forgetFigureEntry(figureEntries, tile);
+        if (place->figure > 0)
+            figureEntries.push_back(Buts_Gr{tile, place->figure});
+    }
+    for (const auto& [key, value] : ini.Entries(kDock)) {
+        TMyBitBtn* tile = FindTile(key);
+        const auto place = parsePlace(value);
+        if (tile == nullptr || !place)
+            return refuse(key, value, tile != nullptr);
+        plan.dock.push_back({tile, place->column, place->row});
+        // Docked tiles belong to no figure.
+        forgetFigureEntry(figureEntries, tile);
+    }
+
+    // Figures come back in ascending order of their numbers, each with its own number.
+    std::stable_sort(figureEntries.begin(), figureEntries.end(),
+                     [](const Buts_Gr& a, const Buts_Gr& b) { return a.Id < b.Id; });
+    for (auto first = figureEntries.begin(); first != figureEntries.end();) {
+        const auto last = std::find_if(first, figureEntries.end(), [first](const Buts_Gr& entry) {
+            return entry.Id != first->Id;
+        });
+        Selection::TileList tiles;
+        for (auto entry = first; entry != last; ++entry)
+            tiles.push_back(entry->Tile);
+        plan.figures.emplace_back(first->Id, std::move(tiles));
+        first = last;
+    }
+    PlaceTiles(plan, [&] { progress.Step(); });
+    return true;
+}
+
+void GameDesk::PlaceTiles(const PlacementPlan& plan, const std::function<void()>& tilePlaced) {
+    for (const auto* grid : {&Cells, &Dock->Cells})
+        for (const auto& cell : *grid)
+            cell->Taken = false;
+
+    for (const PlacementPlan::Line& line : plan.board) {
+        TMyBitBtn* tile = line.tile;
+        TGameCell* cell = CellAt(line.column, line.row);
         // A tile already in the cell is left without one; SettleTiles gives it another.
         tile->AssignCell(nullptr);
         if (TMyBitBtn* earlier = cell->Occupant)
             earlier->AssignCell(nullptr);
         tile->AssignCell(cell);
         tile->MoveToCell();
-        forgetFigureEntry(figureEntries, tile);
-        if (place->figure > 0)
-            figureEntries.push_back(Buts_Gr{tile, place->figure});
         tile->setVisible(true);
-        progress.Step();
+        if (tilePlaced)
+            tilePlaced();
     }
 
     // Dock places belong to the window size the game was saved at: a tile whose place this
     // dock does not have, or has by the board, is parked again once every tile is in.
     std::vector<TMyBitBtn*> toPark;
-    for (const auto& [key, value] : ini.Entries(kDock)) {
-        TMyBitBtn* tile = FindTile(key);
-        const auto place = parsePlace(value);
-        if (tile == nullptr || !place)
-            return refuse(key, value, tile != nullptr);
+    for (const PlacementPlan::Line& line : plan.dock) {
+        TMyBitBtn* tile = line.tile;
         if (tile->Docked)
             Dock->UnparkTile(tile);
         tile->AssignCell(nullptr);
-        // Docked tiles belong to no figure.
-        forgetFigureEntry(figureEntries, tile);
         tile->setVisible(true);
-        progress.Step();
-        TGameCell* cell = Dock->CellAt(place->column, place->row);
+        if (tilePlaced)
+            tilePlaced();
+        TGameCell* cell = Dock->CellAt(line.column, line.row);
         if (cell == nullptr || Dock->LiesByBoard(*cell, Tiles)) {
             toPark.push_back(tile);
             continue;
@@ -228,19 +260,8 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
         tile->MoveToCell();
     }
 
-    // Figures come back in ascending order of their numbers, each with its own number.
-    std::stable_sort(figureEntries.begin(), figureEntries.end(),
-                     [](const Buts_Gr& a, const Buts_Gr& b) { return a.Id < b.Id; });
-    for (auto first = figureEntries.begin(); first != figureEntries.end();) {
-        const auto last = std::find_if(first, figureEntries.end(), [first](const Buts_Gr& entry) {
-            return entry.Id != first->Id;
-        });
-        Selection::TileList tiles;
-        for (auto entry = first; entry != last; ++entry)
-            tiles.push_back(entry->Tile);
-        PictoPairs->CreateWithId(first->Id, tiles);
-        first = last;
-    }
+    for (const auto& [number, tiles] : plan.figures)
+        PictoPairs->CreateWithId(number, tiles);
     TileSelection->Clear();
     TileSelection->Recompute();
 
@@ -250,7 +271,6 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
             Dock->ParkTile(tile);
     SettleTiles();
     RecountCorrect();
-    return true;
 }
 
 void GameDesk::SettleTiles() {

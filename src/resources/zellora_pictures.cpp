@@ -236,6 +236,27 @@ QIcon MovePaneIcon() {
     });
 }
 
+QIcon UndoIcon(bool redo) {
+    return paintedIcon(32, [redo](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (redo) {
+            painter.translate(32, 0);
+            painter.scale(-1, 1);
+        }
+        // A bow from the bottom right over to the left, ending in a head pointing left.
+        const QColor blue(40, 90, 170);
+        QPainterPath bow;
+        bow.moveTo(25, 26);
+        bow.cubicTo(29, 14, 20, 8, 11, 12);
+        painter.setPen(QPen(blue, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(bow);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(blue);
+        painter.drawPolygon(QPolygonF({QPointF(3, 14), QPointF(13, 5), QPointF(15, 20)}));
+    });
+}
+
 QIcon NetIcon(int cells, double span, char sign) {
     return paintedIcon(32, [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);

@@ -23,6 +23,8 @@ QImage EditorPlaceholderPicture(qreal ratio = PictureRatio());
 
 // Four arrows pointing outwards: moving the whole arrangement.
 QIcon MovePaneIcon();
+// A bow ending in an arrow head: back to before the last move, or (redo) forward again.
+QIcon UndoIcon(bool redo);
 // An editor tool: a picture frame with a net inside covering `span` of it (0 to 1) in
 // `cells` x `cells` cells, and a sign in the corner (none, '+' or '-').
 QIcon NetIcon(int cells, double span, char sign);

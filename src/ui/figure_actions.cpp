@@ -5,6 +5,7 @@
 #include "desk/picto_pair_list.h"
 #include "desk/selection.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "pictogram/picto_panel.h"
 #include "platform/window_message.h"
 #include "ui/side_panel.h"
@@ -103,6 +104,7 @@ void FigureActions::A_CreateFigureExecute() {
         GameDesk* board = Game();
         if (board == nullptr || !board->PictoPairs->CanCreate())
             return;
+        const UndoHistory::Move move(board->History());
         FitStripWidth(controls_.P_Top);
         PictoPair* pair = board->PictoPairs->Create();
         UpdateFiguresButton();
@@ -127,6 +129,7 @@ void FigureActions::A_DisbandFigureExecute() {
         GameDesk* board = Game();
         if (board == nullptr || !board->PictoPairs->CanDisband())
             return;
+        const UndoHistory::Move move(board->History());
         board->PictoPairs->Remove(board->TileSelection->WholeFigure->Id);
         board->TileSelection->Recompute();
         board->PictoPairs->Panel->Layout(controls_.P_Top);
@@ -144,6 +147,7 @@ void FigureActions::A_MergeFigureExecute() {
         GameDesk* board = Game();
         if (board == nullptr || !board->PictoPairs->CanChange())
             return;
+        const UndoHistory::Move move(board->History());
         Selection& selection = *board->TileSelection;
         std::vector<OneFigure*> touched;
         Selection merged;
@@ -221,6 +225,16 @@ void FigureActions::ShowMenu(QPoint screen) {
     MenuPoint = screen;
     A_CreateFigureUpdate();
     controls_.PopupMenu3->popup(screen);
+}
+
+void FigureActions::FiguresRestored() {
+    GameDesk* board = Game();
+    if (board == nullptr)
+        return;
+    if (board->PictoPairs->Count() == 0)
+        CloseDrawer();
+    UpdateFiguresButton();
+    ToolbarsToFront();
 }
 
 void FigureActions::ResetFigures() {

@@ -12,7 +12,7 @@ class QWidget;
 class TFlashingAnySidePanel;
 
 // The main window's figure actions: "Добавить фигуру", "Удалить фигуру" and "Изменить фигуру"
-// on the move-pane toolbar and in the figures menu, the figure selection messages, and keeping
+// on the move-pane toolbar and in the figures menu, each one move of the undo history, the figure selection messages, and keeping
 // the figures tab and the pictogram strip in the figures drawer's panel up to date.
 class FigureActions : public QObject {
     Q_OBJECT
@@ -45,6 +45,9 @@ public:
     void DeselectFigure(int number);
     // WM_FIGURE_MENU: the figures menu at the screen point.
     void ShowMenu(QPoint screen);
+    // A move was undone or redone, which may have made or dissolved figures: the strip shows
+    // the figures there are, and the drawer closes when none is left.
+    void FiguresRestored();
     // The game starts again: every figure goes, the tab hides and the drawer closes.
     void ResetFigures();
     // The pictograms go back to the board panel, so that they go with the board.

@@ -215,6 +215,7 @@ void TZelMainForm::ApplySettingsToActions() {
     A_ShowFinishedPicture->setChecked(ProgramData->ShowFinishedPicture);
     A_KeepPlayTimes->setChecked(ProgramData->KeepPlayTimes);
     A_OfferScaledPicture->setChecked(ProgramData->OfferScaledPicture);
+    A_UndoMoves->setChecked(ProgramData->UndoMoves);
 }
 
 void TZelMainForm::closeEvent(QCloseEvent* event) {
@@ -350,6 +351,7 @@ void TZelMainForm::UpdateActions() {
     A_SaveGameUpdate();
     A_ResetGameUpdate();
     A_ContinueLastGameUpdate();
+    A_UndoUpdate();
     editor_->A_CellsShapeUpdate();
     editor_->A_MozCompressLevelUpdate();
     figures_->A_CreateFigureUpdate();

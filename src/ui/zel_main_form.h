@@ -156,6 +156,9 @@ public:
     // --- the board (zel_main_form_board.cpp)
     // Shifts the whole arrangement by one cell (PaneDirection).
     void MovePane(int direction);
+    // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): the last move undone, the next one redone.
+    void A_UndoExecute();
+    void A_RedoExecute();
 
     // --- the editor page (mosaic_editor.cpp)
     // The net over the editor's picture; null until the first picture has been shown.
@@ -202,6 +205,8 @@ private:
     void A_SaveGameUpdate();
     void A_ResetGameUpdate();
     void A_ContinueLastGameUpdate();
+    // Undo and redo while the game page shows a game that can take them.
+    void A_UndoUpdate();
     void ApplySettingsToActions();
     void WMProgress(qint64 total, qint64 step);
     void WMFigureMenu(qint64 point);
@@ -267,6 +272,10 @@ private:
     void BringGameToolbarsToFront();
     void A_ShowMovePaneExecute();
     void PaneButtonClick(const QToolButton* button);
+    // A move of the history undone (forward: redone), and the window brought up to date.
+    void StepHistory(bool forward);
+    // The game page shows a game that no drag, celebration or opening is busy with.
+    bool HistoryAvailable() const;
     void StartCelebration();
     void T_CelebrationTimer();
     // Ends a running celebration at once (the board is going).
@@ -346,6 +355,8 @@ private:
     QAction* A_ResetGame = nullptr;
     QAction* A_ContinueLastGame = nullptr;
     QAction* A_ShowMovePane = nullptr;
+    QAction* A_Undo = nullptr;
+    QAction* A_Redo = nullptr;
     QAction* A_StickButtons = nullptr;
     QAction* A_ButsFrame = nullptr;
     QAction* A_ShowSplashOnStart = nullptr;
@@ -356,6 +367,7 @@ private:
     QAction* A_ShowFinishedPicture = nullptr;
     QAction* A_KeepPlayTimes = nullptr;
     QAction* A_OfferScaledPicture = nullptr;
+    QAction* A_UndoMoves = nullptr;
 
     // The open and save dialogs' settings, made by PrepareOpenDialog and PrepareSaveDialog.
     Dialogs::FileRequest OFD_LoadFile;

@@ -5,8 +5,10 @@
 #include "desk/game_desk.h"
 #include "desk/t_game_cell.h"
 #include "desk/t_my_bit_btn.h"
+#include "desk/undo_history.h"
 #include "net/t_image.h"
 #include "platform/window_message.h"
+#include "ui/figure_actions.h"
 #include "ui/finished_picture_view.h"
 #include "ui/play_time.h"
 #include "ui/zel_main_form.h"
@@ -53,6 +55,42 @@ void TZelMainForm::A_ShowMovePaneExecute() {
     TBar_MovePane->setVisible(paneMode);
     sToolBar1->setVisible(!paneMode);
     (paneMode ? TBar_MovePane : sToolBar1)->raise();
+}
+
+// --- undoing and redoing moves
+
+bool TZelMainForm::HistoryAvailable() const {
+    return HasGame() && !busy_ && ProgramData != nullptr &&
+           ProgramData->ActivePage == kGamePage && board_->HeldTile == nullptr &&
+           !T_Celebration->isActive() && !celebrationStarted_;
+}
+
+void TZelMainForm::A_UndoUpdate() {
+    const bool available = HistoryAvailable();
+    A_Undo->setEnabled(available && board_->History().CanUndo());
+    A_Redo->setEnabled(available && board_->History().CanRedo());
+}
+
+void TZelMainForm::A_UndoExecute() {
+    StepHistory(false);
+}
+
+void TZelMainForm::A_RedoExecute() {
+    StepHistory(true);
+}
+
+void TZelMainForm::StepHistory(bool forward) {
+    if (!HistoryAvailable())
+        return;
+    UndoHistory& history = board_->History();
+    if (forward)
+        history.Redo();
+    else
+        history.Undo();
+    figures_->FiguresRestored();
+    // The caption's marker and the completion check at once, as after any move.
+    SteadyIdleStep();
+    A_UndoUpdate();
 }
 
 // --- completion and celebration

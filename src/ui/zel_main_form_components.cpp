@@ -1,11 +1,16 @@
 // The main window's components, made once by the constructor under their component names.
+#include "app/program_data.h"
+#include "desk/game_desk.h"
+#include "desk/undo_history.h"
 #include "net/t_image.h"
 #include "resources/zellora_pictures.h"
 #include "ui/form_components.h"
 #include "ui/mosaic_editor.h"
+#include "ui/settings_page.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -54,6 +59,7 @@ void TZelMainForm::CreateComponents() {
     CreateFigureParts();
     editor_->CreateEditorTools();
     CreatePlayerAids();
+    settings_->AddSwitch(SettingsPage::kSheetGame, QStringLiteral("CB_UndoMoves"), A_UndoMoves);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZelMainForm::PageControl1Change);
     for (QWidget* control : {static_cast<QWidget*>(sToolBar1), static_cast<QWidget*>(TBar_MovePane),
                              static_cast<QWidget*>(PageControl1->findChild<QTabBar*>())}) {
@@ -97,6 +103,22 @@ void TZelMainForm::CreateActions() {
     A_ShowMovePane->setObjectName(QStringLiteral("A_ShowMovePane"));
     A_ShowMovePane->setCheckable(true);
     connect(A_ShowMovePane, &QAction::triggered, this, &TZelMainForm::A_ShowMovePaneExecute);
+    // The history's moves; the shortcuts work wherever the window has the focus.
+    connect(action(A_Undo, "A_Undo", "Отменить ход"), &QAction::triggered, this,
+            &TZelMainForm::A_UndoExecute);
+    A_Undo->setIcon(UndoIcon(false));
+    A_Undo->setToolTip(QStringLiteral("Отменить последний ход (Ctrl+Z)"));
+    A_Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(action(A_Redo, "A_Redo", "Вернуть ход"), &QAction::triggered, this,
+            &TZelMainForm::A_RedoExecute);
+    A_Redo->setIcon(UndoIcon(true));
+    A_Redo->setToolTip(QStringLiteral("Вернуть отменённый ход (Ctrl+Shift+Z или Ctrl+Y)"));
+    A_Redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                          QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* history : {A_Undo, A_Redo}) {
+        history->setEnabled(false);
+        addAction(history);
+    }
     // Save enables itself once there is something to save.
     A_SaveGame->setEnabled(false);
     A_SaveGameAs->setEnabled(false);
@@ -121,6 +143,15 @@ void TZelMainForm::CreateActions() {
             "Считать время каждой игры и лучшее время каждой мозаики");
     setting(A_OfferScaledPicture, "A_OfferScaledPicture", "Уменьшать большие картинки",
             "Предлагать открыть картинку больше экрана уменьшенной до его размеров");
+    setting(A_UndoMoves, "A_UndoMoves", "Отмена ходов",
+            "Ходы можно отменять (Ctrl+Z) и возвращать (Ctrl+Shift+Z или Ctrl+Y)");
+    connect(A_UndoMoves, &QAction::triggered, this, [this] {
+        const bool checked = A_UndoMoves->isChecked();
+        if (ProgramData != nullptr)
+            ProgramData->UndoMoves = checked;
+        if (board_ != nullptr)
+            board_->History().SetEnabled(checked);
+    });
 }
 
 void TZelMainForm::CreateGamePage() {
@@ -137,6 +168,9 @@ void TZelMainForm::CreateGamePage() {
     connect(ToolButton1, &QToolButton::clicked, this, &TZelMainForm::ToolButton1Click);
     AddButton(sToolBar1, QStringLiteral("ToolButton3"), A_LoadGame);
     ToolButton4 = AddButton(sToolBar1, QStringLiteral("ToolButton4"), A_Save);
+    sToolBar1->addSeparator();
+    AddButton(sToolBar1, QStringLiteral("TB_Undo"), A_Undo);
+    AddButton(sToolBar1, QStringLiteral("TB_Redo"), A_Redo);
     sToolBar1->addSeparator();
     AddButton(sToolBar1, QStringLiteral("TB_MovePane"), A_ShowMovePane);
 
@@ -157,6 +191,10 @@ void TZelMainForm::CreateGamePage() {
         button->setToolTip(QString::fromUtf8(pane.hint));
         connect(button, &QToolButton::clicked, this, [this, button] { PaneButtonClick(button); });
     }
+    // Moves made here are undone here too.
+    TBar_MovePane->addSeparator();
+    AddButton(TBar_MovePane, QStringLiteral("TB_PaneUndo"), A_Undo);
+    AddButton(TBar_MovePane, QStringLiteral("TB_PaneRedo"), A_Redo);
     // The way back to the game toolbar, which this toolbar replaces while it shows.
     TBar_MovePane->addSeparator();
     AddButton(TBar_MovePane, QStringLiteral("TB_HideMovePane"), A_ShowMovePane);

@@ -6,6 +6,7 @@
 #include "desk/game_desk.h"
 #include "desk/picto_pair_list.h"
 #include "desk/pre_sets.h"
+#include "desk/undo_history.h"
 #include "files/description.h"
 #include "files/extractor.h"
 #include "files/mosaic_package.h"
@@ -204,6 +205,7 @@ bool TZelMainForm::QuerySaveGame() {
         return false;
     }
     board_->Modified = false;
+    board_->History().MarkSaved();
     return true;
 }
 
@@ -273,6 +275,7 @@ bool TZelMainForm::SaveGameTo(const QString& filePath) {
     IniFile written;
     if (board_->WriteSavedGame(written, PreSets{}))
         PlayClockOfSavedGame(written);
+    board_->History().MarkSaved();
     return true;
 }
 
@@ -513,6 +516,7 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
         board_->ShuffleOnLayout = true;
     board_->BuildTiles(*extractor_, ProgramData->NamePattern, ProgramData->ExtPattern, mosaic.Cell);
     board_->StickMode = A_StickButtons->isChecked();
+    board_->History().SetEnabled(A_UndoMoves->isChecked());
     board_->SetShowFrames(A_ButsFrame->isChecked());
     connect(board_->Input(), &BoardInput::TileReleased, this,
             &TZelMainForm::BringGameToolbarsToFront);
@@ -633,6 +637,8 @@ bool TZelMainForm::RestoreRecoveryCopy() {
     SetWindowCaption(ofSavedGame ? QFileInfo(origin).fileName()
                                  : QFileInfo(origin).completeBaseName());
     board_->Modified = true;
+    // Undoing back to the copy's arrangement leaves the game changed: it is not saved.
+    board_->History().ForgetSaved();
     return true;
 }
 

@@ -63,6 +63,7 @@ TEST_F(Settings, EveryValueIsSavedWithItsTypeAndLoadsBack) {
     data.ShowHints = false;
     data.SetCompressLevel(false);
     data.FirstRun = false;
+    data.UndoMoves = false;
     save(data);
 
     EXPECT_EQ(store().toStdString(), (kHeader + kSettings +
@@ -79,6 +80,7 @@ TEST_F(Settings, EveryValueIsSavedWithItsTypeAndLoadsBack) {
                                       "\"ShowHints\"=dword:00000000\n"
                                       "\"CompressLevel\"=dword:00000000\n"
                                       "\"FirstRun\"=dword:00000000\n"
+                                      "\"UndoMoves\"=dword:00000000\n"
                                       "\n" +
                                       kRecent +
                                       "\"0\"=\"/a.mzt\"\n"
@@ -101,6 +103,7 @@ TEST_F(Settings, EveryValueIsSavedWithItsTypeAndLoadsBack) {
     EXPECT_FALSE(loaded->CompressLevel);
     EXPECT_EQ(loaded->ExtPattern, QStringLiteral(".bmp"));
     EXPECT_FALSE(loaded->FirstRun);
+    EXPECT_FALSE(loaded->UndoMoves);
 }
 
 TEST_F(Settings, BooleansAreAnyNonZeroInteger) {

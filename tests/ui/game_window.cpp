@@ -5,7 +5,9 @@
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
+#include "platform/window_message.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 bool RunUntilImpl(const std::function<bool()>& condition, int timeoutMs) {
@@ -137,4 +140,36 @@ void GameWindowTest::ExpectEveryTileInACell() const {
             << tile->objectName().toStdString();
         EXPECT_TRUE(tile->isVisible()) << tile->objectName().toStdString();
     }
+}
+
+void GameWindowTest::Click(TMyBitBtn* tile, Qt::MouseButton button,
+                           Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(tile, button, modifiers, kGrip);
+}
+
+void GameWindowTest::ClearSelection() {
+    SendWindowMessage(window.get(), WM_DESELECT_FIGURE, 0, 0);
+}
+
+void GameWindowTest::WheelOverCell(int column, int row, int delta) {
+    const TGameCell* cell = Board()->CellAt(column, row);
+    TMyBitBtn* preview = Board()->PreviewTile;
+    QWidget* over = cell->Occupant != nullptr && cell->Occupant->isVisible()
+                        ? static_cast<QWidget*>(cell->Occupant)
+                        : preview->isVisible() ? static_cast<QWidget*>(preview) : Panel();
+    const QPoint local = over->mapFrom(Panel(), QPoint(cell->Left + 5, cell->Top + 5));
+    QWheelEvent event(local, over->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &event);
+}
+
+void GameWindowTest::Key(int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window.get(), static_cast<Qt::Key>(key), modifiers);
+}
+
+int GameWindowTest::TilesAtHome() const {
+    return static_cast<int>(std::count_if(Board()->Tiles.begin(), Board()->Tiles.end(),
+                                          [](const TMyBitBtn* tile) {
+                                              return tile->Cell == tile->HomeCell;
+                                          }));
 }

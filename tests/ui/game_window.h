@@ -79,6 +79,21 @@ protected:
     // Every tile in exactly one cell, at that cell's place.
     void ExpectEveryTileInACell() const;
 
+    // More of the player's gestures on the board.
+    // A click with the button at the tile's grip point.
+    static void Click(TMyBitBtn* tile, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Shift+click: the tile (or its figure) goes into the selection or out of it.
+    static void ShiftClick(TMyBitBtn* tile) { Click(tile, Qt::LeftButton, Qt::ShiftModifier); }
+    // Nothing selected, as after a click on the bare panel.
+    void ClearSelection();
+    // One wheel notch (delta 120 forward) with the pointer over the board cell.
+    void WheelOverCell(int column, int row, int delta = 120);
+    // A key pressed and released in the window.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The number of tiles in their home cells, counted afresh.
+    int TilesAtHome() const;
+
     TemporarySession session;
     RecordingDialogs dialogs;
     std::unique_ptr<ProgramDATA> data;
