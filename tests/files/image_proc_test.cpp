@@ -6,6 +6,7 @@
 #include "files/zip_file.h"
 #include "platform/code_page.h"
 #include "support/recording_dialogs.h"
+#include "support/image_difference.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,19 +55,6 @@ struct Package {
         return archive.GetUncompressed(int(names.indexOf(name)));
     }
 };
-
-double meanDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
 
 class ImageProcTest : public ::testing::Test {
 protected:
@@ -119,7 +107,7 @@ TEST_F(ImageProcTest, DefaultNetGivesSixteenJpegTilesInColumnOrder) {
             ASSERT_TRUE(
                 reader.ReadPicture(tile, QStringLiteral("tile_%1_%2.jpg").arg(column).arg(row)));
             ASSERT_EQ(tile.size(), QSize(37, 37));
-            EXPECT_LT(meanDifference(tile, picture.copy(column * 37, row * 37, 37, 37)), 2.0)
+            EXPECT_LT(MeanDifference(tile, picture.copy(column * 37, row * 37, 37, 37)), 2.0)
                 << column << "," << row;
         }
     }

@@ -1,5 +1,6 @@
 #include "files/jpeg_codec.h"
 #include "hostile_files.h"
+#include "support/image_difference.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -35,17 +36,6 @@ QMap<int, QByteArray> segments(const QByteArray& jpeg) {
     return found;
 }
 
-double meanDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
-
 } // namespace
 
 TEST(JpegCodec, EncodesBaselineJfifWithTheGivenQuality) {
@@ -79,7 +69,7 @@ TEST(JpegCodec, RoundTripKeepsSizeAndColours) {
         ASSERT_FALSE(decoded.isNull()) << error.toStdString();
         EXPECT_EQ(decoded.size(), picture.size());
         EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
-        EXPECT_LT(meanDifference(decoded, gradient(37, 21)), 3.0);
+        EXPECT_LT(MeanDifference(decoded, gradient(37, 21)), 3.0);
     }
     EXPECT_TRUE(EncodeJpeg(QImage()).isEmpty());
 }
@@ -107,7 +97,7 @@ TEST(JpegCodec, DecodesGreyProgressiveAndCmykPictures) {
 
     const QImage progressive = DecodeJpeg(progressiveFile.data(), &error);
     ASSERT_FALSE(progressive.isNull()) << error.toStdString();
-    EXPECT_LT(meanDifference(progressive, gradient(40, 30)), 3.0);
+    EXPECT_LT(MeanDifference(progressive, gradient(40, 30)), 3.0);
 
     const QImage cmyk = DecodeJpeg(cmykFile.readAll(), &error);
     ASSERT_FALSE(cmyk.isNull()) << error.toStdString();

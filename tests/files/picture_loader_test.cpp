@@ -3,6 +3,7 @@
 #include "files/picture_loader.h"
 #include "files/zip_file.h"
 #include "hostile_files.h"
+#include "support/image_difference.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,16 +44,6 @@ QImage photo() {
     QImage image(1000, 900, QImage::Format_RGB32);
     image.fill(qRgb(40, 160, 220));
     return image;
-}
-
-double meanDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) +
-                   std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) +
-                   std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)));
-    return sum / (3.0 * a.width() * a.height());
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -167,11 +158,11 @@ TEST_F(PictureLoaderTest, JpegPicturesAreTurnedUprightAsTheirOrientationSays) {
         ASSERT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
         EXPECT_EQ(loaded.image.size(), orientation >= 5 ? QSize(32, 48) : QSize(48, 32));
         ASSERT_EQ(loaded.image.size(), expected.size());
-        EXPECT_LT(meanDifference(loaded.image, expected), 3.0);
+        EXPECT_LT(MeanDifference(loaded.image, expected), 3.0);
     }
     // Turned a quarter clockwise, the top left corner goes to the top right.
     const LoadedPicture turned = LoadPicture(save("six.jpg", JpegWithOrientation(stored, 6)));
-    EXPECT_LT(meanDifference(turned.image.copy(24, 0, 8, 8),
+    EXPECT_LT(MeanDifference(turned.image.copy(24, 0, 8, 8),
                              stored.copy(0, 0, 8, 8).transformed(QTransform().rotate(90))),
               6.0);
 }

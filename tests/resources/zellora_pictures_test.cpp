@@ -2,6 +2,7 @@
 // same size on screen, showing the same picture.
 #include "net/t_image.h"
 #include "resources/zellora_pictures.h"
+#include "support/image_difference.h"
 
 #include <QDirIterator>
 #include <QImageReader>
@@ -12,21 +13,6 @@
 
 namespace {
 
-// The mean difference of the colour and alpha channels of two pictures of one size.
-double meanDifference(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    qint64 sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
-        }
-    return double(sum) / (4.0 * x.width() * x.height());
-}
-
 // The fine picture shows the plain one: made small again, it differs from it only where edges
 // are smoothed; and it is not the plain one made large, which would be blurred.
 void expectSharpCopy(const QImage& plain, const QImage& fine, const char* what) {
@@ -36,10 +22,10 @@ void expectSharpCopy(const QImage& plain, const QImage& fine, const char* what) 
     EXPECT_EQ(fine.deviceIndependentSize(), QSizeF(plain.size())) << what;
     QImage small = fine.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     small.setDevicePixelRatio(1.0);
-    EXPECT_LT(meanDifference(small, plain), 4.0) << what;
+    EXPECT_LT(MeanDifference(small, plain, true), 4.0) << what;
     const QImage blurred =
         plain.scaled(fine.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_GT(meanDifference(blurred, fine), 0.5) << what;
+    EXPECT_GT(MeanDifference(blurred, fine, true), 0.5) << what;
 }
 
 } // namespace
@@ -85,7 +71,7 @@ TEST(ZelloraPictures, TheApplicationIconIsTheThemesRenderingsAtEverySize) {
     ASSERT_FALSE(rendering.isNull()) << staged.toStdString();
     const QImage shown = icon.pixmap(QSize(32, 32), 2.0).toImage();
     EXPECT_EQ(shown.size(), QSize(64, 64));
-    EXPECT_LT(meanDifference(shown, rendering), 0.01); // rounding of premultiplied alpha
+    EXPECT_LT(MeanDifference(shown, rendering, true), 0.01); // rounding of premultiplied alpha
 }
 
 TEST(ZelloraPictures, APictureForTwiceThePixelsTakesTheRoomOfThePlainOne) {
@@ -105,5 +91,5 @@ TEST(ZelloraPictures, APictureForTwiceThePixelsTakesTheRoomOfThePlainOne) {
         QPainter painter(&onWindow);
         painter.drawImage(0, 0, CelebrationPicture(1.0));
     }
-    EXPECT_LT(meanDifference(shown, onWindow), 6.0);
+    EXPECT_LT(MeanDifference(shown, onWindow, true), 6.0);
 }

@@ -5,6 +5,7 @@
 #include "lang/dynamic_text.h"
 #include "net/t_image.h"
 #include "screen_override.h"
+#include "support/image_difference.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,22 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The mean colour difference of two pictures of one size, over all channels.
-double meanDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull())
-        return 255;
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return double(sum) / (3.0 * a.width() * a.height());
-}
 
 int descriptionNumber(const QByteArray& description, const char* key) {
     for (const QByteArray& line : description.split('\n'))
@@ -70,7 +55,7 @@ TEST_F(LargePicture, AgreedToItOpensScaledToFitAndTheNetCutsTheScaledPicture) {
     const QImage shown = picture->picture();
     ASSERT_EQ(shown.size(), QSize(1230, 922));
     EXPECT_TRUE(picture->isVisible());
-    EXPECT_LT(meanDifference(shown, expected), 1.0);
+    EXPECT_LT(MeanDifference(shown, expected), 1.0);
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(window->frameGeometry()));
     const QWidget* panel = Find(QStringLiteral("Panel2"));
     EXPECT_TRUE(panel->rect().contains(picture->geometry()));
@@ -106,8 +91,8 @@ TEST_F(LargePicture, AgreedToItOpensScaledToFitAndTheNetCutsTheScaledPicture) {
         const QRect under(corner + QPoint(parts[1].toInt() * cell.width(),
                                           parts[2].toInt() * cell.height()),
                           cell);
-        here += meanDifference(tile, expected.copy(under));
-        shifted += meanDifference(tile, expected.copy(under.translated(2, 2)));
+        here += MeanDifference(tile, expected.copy(under));
+        shifted += MeanDifference(tile, expected.copy(under.translated(2, 2)));
         ++tiles;
     }
     ASSERT_EQ(tiles, grid * grid);
