@@ -93,6 +93,16 @@ TEST(DesktopFiles, TheEntryFileTypesThumbnailerAndSoftwareCentreNameTheSameThing
               QStringList{DynamicText(0)});
     EXPECT_EQ(xmlValues(metainfo, QStringLiteral("name")),
               QStringList{entry.value(QStringLiteral("Name"))});
+    // Its English name is the English window title's (the line of text 0 of the English texts).
+    QFile english(SourceData(QStringLiteral("lang/en/dynamic.txt")));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString englishTitle;
+    while (!english.atEnd() && englishTitle.isEmpty()) {
+        const QString line = QString::fromUtf8(english.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("0=")))
+            englishTitle = line.mid(2);
+    }
+    EXPECT_EQ(entry.value(QStringLiteral("Name")), englishTitle);
 }
 
 // The game under a real X server, as a dock sees it: the class of its window is the launcher's

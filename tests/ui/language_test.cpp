@@ -175,8 +175,8 @@ TEST_F(LanguageSwitch, EnglishAndBackChangeEveryTextAtOnceQtsDialogsToo) {
     QStringList left = CyrillicTexts(Interface(VisibleTexts(window.get())));
     left.removeIf([](const QString& text) { return text.contains(QStringLiteral("Лес")); });
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zellorchiki :: Лес"));
-    EXPECT_EQ(data->AppTitle, QStringLiteral("Zellorchiki"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zellora :: Лес"));
+    EXPECT_EQ(data->AppTitle, QStringLiteral("Zellora"));
     EXPECT_EQ(window->Settings()->SkinSelect()->itemText(0), QStringLiteral("Standard"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 
@@ -248,7 +248,7 @@ TEST_F(LanguageSwitch, TheChoiceSurvivesARestart) {
     OpenWindow();
     EXPECT_EQ(Languages()->currentText(), QStringLiteral("English"));
     EXPECT_EQ(Action(QStringLiteral("A_NewGame"))->text(), QStringLiteral("New game"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zellorchiki"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zellora"));
 }
 
 TEST_F(LanguageSwitch, AHostilePackageOpensNothingButWebPagesAndOurOwnManual) {
