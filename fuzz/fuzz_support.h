@@ -1,5 +1,8 @@
 #pragma once
-// What the fuzzers share: their check and a scratch folder for the files they write.
+// What the fuzzers share: their check, a scratch folder for the files they write and dialogs
+// that say nothing.
+#include "platform/dialogs.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
@@ -17,3 +20,11 @@ inline std::unique_ptr<QTemporaryDir> MakeScratchFolder() {
         return std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zellora-XXXXXX"));
     return std::make_unique<QTemporaryDir>();
 }
+
+// Message boxes that go nowhere: a reader's messages would go to standard error for every input.
+class QuietDialogs final : public Dialogs {
+public:
+    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
+    QString OpenFileName(const FileRequest&) override { return {}; }
+    QString SaveFileName(const FileRequest&) override { return {}; }
+};

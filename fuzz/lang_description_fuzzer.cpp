@@ -5,31 +5,18 @@
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
 #include "lang/lang_param.h"
-#include "platform/dialogs.h"
 #include "resources/builtin_texts.h"
 
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-// Quiet dialogs: the reader's messages go nowhere.
-class SilentDialogs final : public Dialogs {
-public:
-    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
-    QString OpenFileName(const FileRequest&) override { return {}; }
-    QString SaveFileName(const FileRequest&) override { return {}; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static int argc = 1;
     static char name[] = "lang_description_fuzzer";
     static char* argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
-    static SilentDialogs dialogs;
+    static QuietDialogs dialogs;
     Dialogs::Install(&dialogs);
     static const std::unique_ptr<QTemporaryDir> scratch = MakeScratchFolder();
     static const int builtinCount = int(BuiltinDynamicTexts().size());

@@ -4,7 +4,6 @@
 #include "fuzz_support.h"
 #include "files/zip_file.h"
 #include "lang/lang_param.h"
-#include "platform/dialogs.h"
 #include "lang/t_lang_loader.h"
 
 #include <QAction>
@@ -19,13 +18,6 @@
 #include <cstdint>
 
 namespace {
-
-class SilentDialogs final : public Dialogs {
-public:
-    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
-    QString OpenFileName(const FileRequest&) override { return {}; }
-    QString SaveFileName(const FileRequest&) override { return {}; }
-};
 
 struct Window {
     Window() {
@@ -62,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static char* argv[] = {name, nullptr};
     static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(argc, argv);
-    static SilentDialogs dialogs;
+    static QuietDialogs dialogs;
     Dialogs::Install(&dialogs);
     static const std::unique_ptr<QTemporaryDir> scratch = MakeScratchFolder();
     check(offscreen);

@@ -8,7 +8,6 @@
 #include "files/mosaic_package.h"
 #include "files/zip_file.h"
 #include "fuzz_support.h"
-#include "platform/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-// The reader's message boxes would go to standard error for every input.
-class QuietDialogs final : public Dialogs {
-public:
-    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
-    QString OpenFileName(const FileRequest&) override { return {}; }
-    QString SaveFileName(const FileRequest&) override { return {}; }
-};
 
 struct World {
     std::unique_ptr<QCoreApplication> application;
