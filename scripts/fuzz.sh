@@ -14,6 +14,9 @@ cd "$(dirname "$0")/.."
 
 all=(settings bmp jpeg picture package description archive saved_game lang_description lang_static)
 build=build/fuzz
+# The fuzzers' application lives to the end of the run: what system libraries keep for it then is
+# not a finding.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 
 if [[ "${1:-}" == merge ]]; then
     for name in "${all[@]}"; do
