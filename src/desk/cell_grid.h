@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 
 // The geometry of a grid of equal cells laid edge to edge, as the board and the dock lay theirs
 // out: the cell (column, row) lies at (left + column * cellWidth, top + row * cellHeight), and
@@ -91,6 +92,26 @@ int NearestFreeCellIndex(const CellGrid& grid, int x, int y, long long limit,
                 best = index;
                 reach = distance;
             }
+        }
+    }
+    return best;
+}
+
+// The free cell nearest to (x, y) by |dx| + |dy| found by looking at every cell in order: the
+// first of equally near ones, none at the limit or farther. For cells not laid out as a grid.
+template <typename Cells, typename Skip>
+auto ScanNearestCell(const Cells& cells, int x, int y, long long limit, Skip skip)
+    -> decltype(cells.front().get()) {
+    decltype(cells.front().get()) best = nullptr;
+    long long bestDistance = limit;
+    for (const auto& cell : cells) {
+        if (skip(*cell))
+            continue;
+        const long long distance = std::llabs(static_cast<long long>(cell->Left) - x) +
+                                   std::llabs(static_cast<long long>(cell->Top) - y);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = cell.get();
         }
     }
     return best;

@@ -239,19 +239,9 @@ TGameCell* GameDesk::NearestFreeCell(int x, int y, const TMyBitBtn* tile) const 
     const CellGrid grid{first.Left, first.Top, CellWidth, CellHeight, Columns, Rows};
     if (grid.IsEmpty()) {
         // Cells not laid out yet: the plain scan in column order.
-        TGameCell* best = nullptr;
-        long long bestDistance = kLimit;
-        for (const auto& cell : Cells) {
-            if (cell->Taken || cell.get() == tile->Cell)
-                continue;
-            const long long distance = std::llabs(static_cast<long long>(cell->Left) - x) +
-                                       std::llabs(static_cast<long long>(cell->Top) - y);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = cell.get();
-            }
-        }
-        return best;
+        return ScanNearestCell(Cells, x, y, kLimit, [tile](const TGameCell& cell) {
+            return cell.Taken || &cell == tile->Cell;
+        });
     }
     // Both grids are laid out edge to edge from their first cell (BuildTiles, Arrange,
     // DockZone::LayoutDock), so the nearest cells are found by arithmetic.

@@ -36,19 +36,9 @@ int scanNearest(const CellGrid& grid, int x, int y, long long limit,
 }
 
 TGameCell* scanNearestCell(const GameDesk& desk, int x, int y, const TMyBitBtn* tile) {
-    TGameCell* best = nullptr;
-    long long bestDistance = 10000;
-    for (const auto& cell : desk.Cells) {
-        if (cell->Taken || cell.get() == tile->Cell)
-            continue;
-        const long long distance = std::llabs(static_cast<long long>(cell->Left) - x) +
-                                   std::llabs(static_cast<long long>(cell->Top) - y);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = cell.get();
-        }
-    }
-    return best;
+    return ScanNearestCell(desk.Cells, x, y, 10000, [tile](const TGameCell& cell) {
+        return cell.Taken || &cell == tile->Cell;
+    });
 }
 
 // Points about the grid: random ones within and around it, and the ones where ties are most
