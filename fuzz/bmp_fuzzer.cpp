@@ -21,11 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString error;
     const QImage picture = DecodeBmp(bytes, &error);
-    check(picture.isNull() != error.isEmpty()); // a failure says why, a success does not
-    if (!picture.isNull()) {
-        check(picture.format() == QImage::Format_RGB32);
-        check(picture.size() == header);
-    }
+    CheckDecodedPicture(picture, error, header);
     if (header.isValid()) {
         // The header's own size changes nothing; any other is refused.
         QString sizedError;

@@ -4,6 +4,8 @@
 #include "platform/dialogs.h"
 
 #include <QDir>
+#include <QImage>
+#include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -28,3 +30,13 @@ public:
     QString OpenFileName(const FileRequest&) override { return {}; }
     QString SaveFileName(const FileRequest&) override { return {}; }
 };
+
+// A decoder's answer holds together: a failure says why, a success does not, and a picture read
+// is opaque colour of the size its header gives.
+inline void CheckDecodedPicture(const QImage& picture, const QString& error, QSize header) {
+    check(picture.isNull() != error.isEmpty());
+    if (!picture.isNull()) {
+        check(picture.format() == QImage::Format_RGB32);
+        check(picture.size() == header);
+    }
+}

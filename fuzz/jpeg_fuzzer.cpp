@@ -22,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString error;
     const QImage picture = DecodeJpeg(bytes, &error);
-    check(picture.isNull() != error.isEmpty()); // a failure says why, a success does not
-    if (!picture.isNull()) {
-        check(picture.format() == QImage::Format_RGB32);
-        check(picture.size() == header);
-    }
+    CheckDecodedPicture(picture, error, header);
 
     QString tileError;
     const QImage tile = DecodeJpeg(bytes, &tileError, JpegLimits{header, 1});
