@@ -23,7 +23,7 @@ namespace {
 
 using Cause = FileFailure::Cause;
 
-const QString kKey = QStringLiteral("\\Software\\Vintaroft\\Zellora");
+const QString kProgramKey = QStringLiteral("\\Software\\Vintaroft\\Zellora");
 
 ino_t inodeOf(const QString& path) {
     struct stat info {};
@@ -97,7 +97,7 @@ TEST_F(SpecialFiles, TheSettingsStoreNeitherReadsNorReplacesWhatIsNoFile) {
         ASSERT_TRUE(QFile::rename(path(name), session.StoreFile()) ||
                     QFile::link(path(name), session.StoreFile()));
         Registry registry;
-        EXPECT_FALSE(registry.OpenKey(kKey, true));
+        EXPECT_FALSE(registry.OpenKey(kProgramKey, true));
         ASSERT_TRUE(registry.LastFileFailure().has_value());
         EXPECT_NE(registry.LastFileFailure()->cause, Cause::Other);
         const QFileInfo after(session.StoreFile());
@@ -108,7 +108,7 @@ TEST_F(SpecialFiles, TheSettingsStoreNeitherReadsNorReplacesWhatIsNoFile) {
         ASSERT_TRUE(QFile::link(session.StoreFile(), session.DefaultsFile()));
         Registry defaults(KEY_READ);
         defaults.SetRootKey(HKEY_USERS);
-        EXPECT_FALSE(defaults.OpenKey(QStringLiteral("\\.DEFAULT") + kKey, false));
+        EXPECT_FALSE(defaults.OpenKey(QStringLiteral("\\.DEFAULT") + kProgramKey, false));
         EXPECT_TRUE(defaults.LastFileFailure().has_value());
     }
 }
@@ -178,7 +178,7 @@ TEST(FullDisk, TheSettingsStoreAndTheSavedGameKeepTheOldFileAndSayWhy) {
     const QString game = QDir(SmallDiskFolder()).filePath(QStringLiteral("game.smg"));
 
     Registry registry;
-    ASSERT_TRUE(registry.OpenKey(kKey, true));
+    ASSERT_TRUE(registry.OpenKey(kProgramKey, true));
     registry.WriteString(QStringLiteral("File_last"), QStringLiteral("/games/a.smg"));
     IniFile saved;
     ASSERT_TRUE(saved.WriteString(QStringLiteral("Main"), QStringLiteral("GameBut_0_0"),

@@ -14,7 +14,7 @@
 namespace {
 
 // Where every tile is: its board cell, or its dock cell as (-1 - column, row).
-std::map<QString, std::pair<int, int>> arrangement(const GameDesk* board) {
+std::map<QString, std::pair<int, int>> cellsOfTiles(const GameDesk* board) {
     std::map<QString, std::pair<int, int>> cells;
     for (const TMyBitBtn* tile : board->Tiles) {
         const TGameCell* cell = tile->Cell;
@@ -69,7 +69,7 @@ TEST_F(FinishedPicture, HoldingSpaceShowsThePictureWholeAndChangesNothing) {
     TMyBitBtn* selected = TileIn(1, 1);
     QTest::mouseClick(selected, Qt::LeftButton, Qt::ShiftModifier, kGrip);
     ASSERT_TRUE(selected->Selected);
-    const auto before = arrangement(Board());
+    const auto before = cellsOfTiles(Board());
     const bool modified = Board()->Modified;
     const int correct = CorrectCount;
 
@@ -104,7 +104,7 @@ TEST_F(FinishedPicture, HoldingSpaceShowsThePictureWholeAndChangesNothing) {
     QApplication::sendEvent(view(), &wheel);
     RunFor(20);
     EXPECT_TRUE(shown());
-    EXPECT_EQ(arrangement(Board()), before);
+    EXPECT_EQ(cellsOfTiles(Board()), before);
     EXPECT_EQ(Board()->Modified, modified);
     EXPECT_EQ(CorrectCount, correct);
     EXPECT_TRUE(selected->Selected);
@@ -113,11 +113,11 @@ TEST_F(FinishedPicture, HoldingSpaceShowsThePictureWholeAndChangesNothing) {
     // Released: the tiles are back as they were, and the keys move them again.
     space(QEvent::KeyRelease);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(arrangement(Board()), before);
+    EXPECT_EQ(cellsOfTiles(Board()), before);
     ExpectEveryTileInACell();
     EXPECT_TRUE(selected->Selected);
     QTest::keyClick(window.get(), Qt::Key_Right);
-    EXPECT_NE(arrangement(Board()), before);
+    EXPECT_NE(cellsOfTiles(Board()), before);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -185,10 +185,10 @@ TEST_F(FinishedPicture, ItShowsOnlyOnTheGamePageOfTheActiveWindowWithTheSwitchOn
     ASSERT_TRUE(box->isChecked());
     box->click();
     EXPECT_FALSE(data->ShowFinishedPicture);
-    const auto before = arrangement(Board());
+    const auto before = cellsOfTiles(Board());
     space(QEvent::KeyPress);
     RunFor(20);
     EXPECT_FALSE(shown());
     space(QEvent::KeyRelease);
-    EXPECT_EQ(arrangement(Board()), before);
+    EXPECT_EQ(cellsOfTiles(Board()), before);
 }

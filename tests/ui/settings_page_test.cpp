@@ -9,6 +9,7 @@
 #include "desk/t_my_bit_btn.h"
 #include "game_window.h"
 #include "lang/dynamic_text.h"
+#include "opened_urls.h"
 #include "platform/standard_folders.h"
 #include "resources/builtin_texts.h"
 #include "support/recording_dialogs.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -42,28 +42,6 @@
 #include <memory>
 
 namespace {
-
-// Receives what the program asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public:
-    explicit OpenedUrls(const QStringList& schemes) : schemes_(schemes) {
-        for (const QString& scheme : schemes_)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~OpenedUrls() override {
-        for (const QString& scheme : schemes_)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-
-private:
-    QStringList schemes_;
-};
 
 // Counts the showings of a widget.
 class ShowCounter : public QObject {
@@ -738,7 +716,7 @@ TEST_F(SettingsPageTest, TheSheetsAreLaidOutAtMostThreeTimesUntilTheCountIsReset
 TEST_F(SettingsPageTest, HelpOpensTheDocumentBesideTheProgramsDataOnlyWhenItIsThere) {
     BuiltInTexts restore;
     Start();
-    OpenedUrls opened({QStringLiteral("file")});
+    OpenedUrls opened;
     const QString name =
         QStringLiteral("zellora-help-%1.html").arg(QCoreApplication::applicationPid());
     QStringList texts = BuiltinDynamicTexts();
@@ -768,8 +746,7 @@ TEST_F(SettingsPageTest, HelpOpensTheDocumentBesideTheProgramsDataOnlyWhenItIsTh
 TEST_F(SettingsPageTest, TheGalleryOpensOnlyAWebAddress) {
     BuiltInTexts restore;
     Start();
-    OpenedUrls opened({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                       QStringLiteral("mailto")});
+    OpenedUrls opened;
     const struct {
         const char* address;
         bool opens;
@@ -818,4 +795,3 @@ TEST_F(SettingsPageTest, TheAboutSheetNamesTheProgramItsVersionPhotographsAndLic
             << label->objectName().toStdString();
 }
 
-#include "settings_page_test.moc"

@@ -33,9 +33,9 @@ private:
 };
 
 // Notes the tab's hiding (false) and showing (true), in order.
-class VisibilityLog : public QObject {
+class ShowHideLog : public QObject {
 public:
-    explicit VisibilityLog(QWidget* widget) { widget->installEventFilter(this); }
+    explicit ShowHideLog(QWidget* widget) { widget->installEventFilter(this); }
     std::vector<bool> changes;
 
 protected:
@@ -172,7 +172,7 @@ TEST_F(Drawers, AResizeClosesAnOpenDrawerAtOnce) {
 
 TEST_F(Drawers, TheFiguresTabFlashesFourTimesAndASecondFlashStopsIt) {
     StartWithFigure();
-    VisibilityLog log(Figures()->Tab);
+    ShowHideLog log(Figures()->Tab);
     Figures()->Flash();
     ASSERT_TRUE(RunUntil([&] { return !Figures()->FlashTimer->isActive(); }, 10'000));
     EXPECT_EQ(log.changes, (std::vector<bool>{false, true, false, true}));
