@@ -46,6 +46,7 @@ bool Extractor::Open() {
     if (!sourceValid_)
         return false;
     loaded_ = false;
+    contentsReleased_ = false;
     index_.clear();
     openError_.clear();
     try {
@@ -76,8 +77,14 @@ QString Extractor::indexKey(const QString& name) {
     return key.toCaseFolded();
 }
 
+void Extractor::ReleaseContents() {
+    for (TLocalFile& entry : archive_.Files)
+        entry.CompressedData = QByteArray();
+    contentsReleased_ = true;
+}
+
 int Extractor::EntryIndex(const QString& name) {
-    if (!loaded_ && !Open())
+    if ((!loaded_ || contentsReleased_) && !Open())
         return -1;
     // The index's own separator rule, so that a name holding "/" finds its entry.
     return index_.value(indexKey(name), -1);

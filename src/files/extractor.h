@@ -39,6 +39,10 @@ public:
     int EntryIndex(const QString& name);
     // The archive as last loaded.
     const TZipFile& Archive() const { return archive_; }
+    // Lets go of the entries' data, which is most of the memory a loaded package takes, once
+    // everything needed has been read: the names, sizes and checksums stay in Archive(), the
+    // path in LoadedPath(), and an entry asked for later loads the file again.
+    void ReleaseContents();
     // Tiles are decoded as JPEG, else as bitmaps: the program data's CompressLevel.
     bool JpegTiles() const;
     // The one JPEG decoder for every tile read through this reader.
@@ -52,6 +56,7 @@ private:
     QString sourcePath_;
     bool sourceValid_ = false;
     bool loaded_ = false;
+    bool contentsReleased_ = false;
     QString openError_;
     QHash<QString, int> index_;
     JpegDecoder jpeg_;

@@ -128,14 +128,14 @@ ImageProc::TileNames ImageProc::tileNames() const {
     return {prefix.bytes, prefix.utf8, tileExtension().toLatin1()};
 }
 
-void ImageProc::packTile(TZipFile& archive, const QImage& picture, int tile,
+void ImageProc::packTile(TZipFile& archive, JpegEncoder& encoder, const QImage& picture, int tile,
                          const TileNames& names) const {
     const int column = tile / net_.rows();
     const int row = tile % net_.rows();
     const QImage pixels =
         tileOf(picture, QRect(QPoint(net_.tileLefts[column], net_.tileTops[row]), net_.cellSize));
     QString error;
-    const QByteArray encoded = jpegTiles() ? EncodeJpeg(pixels, 90, &error) : EncodeBmp(pixels);
+    const QByteArray encoded = jpegTiles() ? encoder.Encode(pixels, 90, &error) : EncodeBmp(pixels);
     if (encoded.isEmpty())
         throw PackageError(
             QStringLiteral("Cannot encode tile %1, %2 of %3: %4")
@@ -186,6 +186,7 @@ bool ImageProc::MakePackage() {
     std::atomic<bool> failed{false};
     const auto pack = [&](int worker) {
         Worker& own = packed[std::size_t(worker)];
+        JpegEncoder encoder;
         own.archive.SetTimeStamp(now);
         own.tiles.reserve(std::size_t(tiles));
         while (!failed.load(std::memory_order_relaxed)) {
@@ -193,7 +194,7 @@ bool ImageProc::MakePackage() {
             if (tile >= tiles)
                 return;
             try {
-                packTile(own.archive, picture, tile, names);
+                packTile(own.archive, encoder, picture, tile, names);
                 own.tiles.push_back(tile);
             } catch (...) {
                 own.failure = std::current_exception();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 class ProgramDATA;
+class JpegEncoder;
 class TZipFile;
 
 // A mosaic package that could not be made: the folder cannot be created, a tile cannot be
@@ -61,7 +62,8 @@ private:
     };
     TileNames tileNames() const;
     // Encodes the tile, counted in column order, into the archive.
-    void packTile(TZipFile& archive, const QImage& picture, int tile, const TileNames& names) const;
+    void packTile(TZipFile& archive, JpegEncoder& encoder, const QImage& picture, int tile,
+                  const TileNames& names) const;
 
     QImage picture_;
     NetCut net_;

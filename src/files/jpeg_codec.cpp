@@ -144,12 +144,15 @@ Encoder& encoderOf(j_compress_ptr cinfo) {
     return *static_cast<Encoder*>(cinfo->client_data);
 }
 
+// The buffer is made for the first picture and kept, grown, for the next ones.
 void initDestination(j_compress_ptr cinfo) {
     Encoder& e = encoderOf(cinfo);
-    e.capacity = 64 * 1024;
-    e.buffer = static_cast<unsigned char*>(std::malloc(e.capacity));
-    if (!e.buffer)
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    if (e.buffer == nullptr) {
+        e.capacity = 64 * 1024;
+        e.buffer = static_cast<unsigned char*>(std::malloc(e.capacity));
+        if (!e.buffer)
+            ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    }
     e.destination.next_output_byte = e.buffer;
     e.destination.free_in_buffer = e.capacity;
 }
@@ -172,7 +175,7 @@ void termDestination(j_compress_ptr cinfo) {
     e.used = e.capacity - e.destination.free_in_buffer;
 }
 
-bool compress(Encoder& e, const QImage& rgb32, int quality) {
+bool createCompressor(Encoder& e) {
     if (setjmp(e.err.jump))
         return false;
     jpeg_create_compress(&e.cinfo);
@@ -181,11 +184,18 @@ bool compress(Encoder& e, const QImage& rgb32, int quality) {
     e.destination.empty_output_buffer = growDestination;
     e.destination.term_destination = termDestination;
     e.cinfo.dest = &e.destination;
+    return true;
+}
+
+bool compress(Encoder& e, const QImage& rgb32, int quality) {
+    if (setjmp(e.err.jump))
+        return false;
     e.cinfo.image_width = JDIMENSION(rgb32.width());
     e.cinfo.image_height = JDIMENSION(rgb32.height());
     e.cinfo.input_components = 4;
     e.cinfo.in_color_space = kRgb32InputSpace;
-    // The defaults are baseline JFIF in YCbCr with 4:2:0 chroma.
+    // The defaults are baseline JFIF in YCbCr with 4:2:0 chroma; set again for every picture,
+    // so that each is encoded as by a compressor of its own.
     jpeg_set_defaults(&e.cinfo);
     jpeg_set_quality(&e.cinfo, quality, TRUE);
     jpeg_start_compress(&e.cinfo, TRUE);
@@ -295,21 +305,48 @@ QSize JpegPictureSize(const QByteArray& data) {
     return size;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {
+struct JpegEncoder::State {
+    Encoder e{};
+    bool created = false;
+};
+
+JpegEncoder::JpegEncoder() : state_(std::make_unique<State>()) {}
+
+JpegEncoder::~JpegEncoder() {
+    if (state_->created)
+        jpeg_destroy_compress(&state_->e.cinfo);
+    std::free(state_->e.buffer);
+}
+
+QByteArray JpegEncoder::Encode(const QImage& image, int quality, QString* error) {
     if (image.isNull()) {
         setError(error, QStringLiteral("There is no picture to encode."));
         return QByteArray();
     }
+    Encoder& e = state_->e;
+    if (!state_->created) {
+        e.cinfo.err = errorManager(e.err);
+        if (!createCompressor(e)) {
+            // Only memory can be missing here; a compressor made in part is let go.
+            jpeg_destroy_compress(&e.cinfo);
+            std::free(e.buffer);
+            e = Encoder{};
+            setError(error, QStringLiteral("Not enough memory to encode a JPEG picture."));
+            return QByteArray();
+        }
+        state_->created = true;
+    }
     const QImage rgb32 = image.convertToFormat(QImage::Format_RGB32);
-    Encoder e{};
-    e.cinfo.err = errorManager(e.err);
-    const bool done = compress(e, rgb32, qBound(1, quality, 100));
-    jpeg_destroy_compress(&e.cinfo);
-    QByteArray result;
-    if (done)
-        result = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.used));
-    else
+    e.err.message[0] = '\0';
+    if (!compress(e, rgb32, qBound(1, quality, 100))) {
+        // Back to a compressor just made, ready for the next picture.
+        jpeg_abort_compress(&e.cinfo);
         setError(error, QString::fromLocal8Bit(e.err.message));
-    std::free(e.buffer);
-    return result;
+        return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.used));
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {
+    return JpegEncoder().Encode(image, quality, error);
 }

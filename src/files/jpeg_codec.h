@@ -51,3 +51,20 @@ QSize JpegPictureSize(const QByteArray& data);
 // Encodes a baseline JFIF picture with 24-bit colour (4:2:0) at the given quality; alpha is
 // dropped. Returns empty data and sets the error text for a null image or a libjpeg error.
 QByteArray EncodeJpeg(const QImage& image, int quality = 90, QString* error = nullptr);
+
+// Encodes picture after picture with one libjpeg compressor and one output buffer, made at the
+// first picture and kept: an export of hundreds of tiles saves making both for each. Each
+// picture comes out byte for byte as EncodeJpeg writes it. One thread at a time.
+class JpegEncoder {
+public:
+    JpegEncoder();
+    ~JpegEncoder();
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    QByteArray Encode(const QImage& image, int quality = 90, QString* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -3,7 +3,6 @@
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -23,58 +22,118 @@ constexpr quint16 kUtf8NameFlag = 1u << 11;
     throw ZipError(message.toStdString());
 }
 
-// Reads an archive from a stream, counting the bytes so that an endless or oversized stream
-// stops at the archive limit.
+// Bytes [from, from + n) of whole, sharing its storage instead of copying it: the storage lives
+// as long as any part of it does, and a part that is changed gets a copy of its own first. Unlike
+// most byte arrays, a part is not followed by a '\0'.
+QByteArray sharedPart(const QByteArray& whole, qsizetype from, qsizetype n) {
+    if (n <= 0)
+        return QByteArray();
+    QByteArray part = whole;
+    QByteArray::DataPointer& data = part.data_ptr();
+    data.setBegin(data.begin() + from);
+    data.size = n;
+    return part;
+}
+
+// Reads an archive from a stream or from bytes in memory, counting the bytes so that an endless
+// or oversized stream stops at the archive limit.
 class StreamReader {
 public:
-    explicit StreamReader(QIODevice& stream) : stream_(stream) {}
+    // From the stream, or without one from memory: what bytes() returns then shares the
+    // storage of memory.
+    StreamReader(QIODevice* stream, const QByteArray& memory) : stream_(stream), memory_(memory) {}
 
-    // Up to n bytes; fewer at the end of the stream. Never allocates more than exists.
+    // Up to n bytes; fewer at the end of the data. Never allocates more than exists.
     QByteArray bytes(qint64 n) {
-        // One byte past the limit is enough to refuse the archive.
-        n = qMin(n, kMaxZipArchiveSize + 1 - total_);
+        n = available(n);
+        if (stream_ == nullptr) {
+            const QByteArray part = sharedPart(memory_, qsizetype(position_), qsizetype(n));
+            advance(n);
+            return part;
+        }
         QByteArray result;
-        if (!stream_.isSequential()) {
+        if (!stream_->isSequential()) {
             // What exists is read straight into its place, with no part copied on.
-            n = qMin(n, qMax<qint64>(0, stream_.size() - stream_.pos()));
             result.resize(qsizetype(n));
-            qint64 got = 0;
-            while (got < n) {
-                const qint64 part = stream_.read(result.data() + got, n - got);
-                if (part <= 0)
-                    break;
-                count(part);
-                got += part;
-            }
-            result.truncate(qsizetype(got));
+            result.truncate(qsizetype(readInto(result.data(), n)));
             return result;
         }
         while (result.size() < n) {
-            const QByteArray part = stream_.read(qMin<qint64>(n - result.size(), 1 << 20));
+            const QByteArray part = stream_->read(qMin<qint64>(n - result.size(), 1 << 20));
             if (part.isEmpty())
                 break;
-            count(part.size());
+            advance(part.size());
             result += part;
         }
         return result;
     }
 
-    // A little-endian word; the bytes missing at the end of the stream count as 0.
+    // Fills out with up to n bytes and the rest of it with zeros; how many bytes were there.
+    qint64 fill(char* out, qint64 n) {
+        const qint64 got = readInto(out, available(n));
+        std::fill(out + got, out + n, '\0');
+        return got;
+    }
+
+    // Passes over up to n bytes; true when all of them were there.
+    bool skip(qint64 n) {
+        if (stream_ == nullptr || !stream_->isSequential()) {
+            const qint64 there = available(n);
+            if (stream_ != nullptr && !stream_->seek(stream_->pos() + there))
+                return false;
+            advance(there);
+            return there == n;
+        }
+        return bytes(n).size() == n;
+    }
+
+    // A little-endian word; the bytes missing at the end of the data count as 0.
     quint32 word32() {
-        QByteArray data = bytes(4);
-        data.append(4 - data.size(), '\0');
-        return qFromLittleEndian<quint32>(data.constData());
+        char raw[4];
+        fill(raw, 4);
+        return qFromLittleEndian<quint32>(raw);
     }
 
 private:
-    void count(qint64 n) {
+    // How many of the next n bytes there are to read, at most one past the limit: one byte
+    // past it is enough to refuse the archive.
+    qint64 available(qint64 n) const {
+        n = qMin(n, kMaxZipArchiveSize + 1 - total_);
+        if (stream_ == nullptr)
+            return qMax<qint64>(0, qMin<qint64>(n, memory_.size() - position_));
+        if (!stream_->isSequential())
+            return qMax<qint64>(0, qMin(n, stream_->size() - stream_->pos()));
+        return n;
+    }
+
+    qint64 readInto(char* out, qint64 n) {
+        if (stream_ == nullptr) {
+            std::copy_n(memory_.constData() + position_, n, out);
+            advance(n);
+            return n;
+        }
+        qint64 got = 0;
+        while (got < n) {
+            const qint64 part = stream_->read(out + got, n - got);
+            if (part <= 0)
+                break;
+            advance(part);
+            got += part;
+        }
+        return got;
+    }
+
+    void advance(qint64 n) {
+        position_ += n;
         total_ += n;
         if (total_ > kMaxZipArchiveSize)
             fail(QStringLiteral("The archive is larger than %1 bytes, too large for a package.")
                      .arg(kMaxZipArchiveSize));
     }
 
-    QIODevice& stream_;
+    QIODevice* stream_ = nullptr;
+    QByteArray memory_;
+    qint64 position_ = 0; // in memory_
     qint64 total_ = 0;
 };
 
@@ -87,24 +146,22 @@ bool readDirectory(StreamReader& in, quint32 word, qsizetype entries, TEndOfCent
     while (word == kCentralHeaderSignature) {
         // The 42 bytes after the signature; the name, extra field and comment lengths are the
         // three words at 24, 26 and 28.
-        const QByteArray fixed = in.bytes(42);
-        if (fixed.size() < 42)
+        char p[42];
+        if (in.fill(p, 42) < 42)
             return false;
-        const char* p = fixed.constData();
         const qint64 variable = qint64(qFromLittleEndian<quint16>(p + 24)) +
                                 qFromLittleEndian<quint16>(p + 26) +
                                 qFromLittleEndian<quint16>(p + 28);
-        if (in.bytes(variable).size() < variable)
+        if (!in.skip(variable))
             return false;
         ++records;
         word = in.word32();
     }
     if (word != kEndOfCentralDirSignature)
         return false;
-    const QByteArray fixed = in.bytes(18);
-    if (fixed.size() < 18)
+    char p[18];
+    if (in.fill(p, 18) < 18)
         return false;
-    const char* p = fixed.constData();
     end.NumberOfThisDisk = qFromLittleEndian<quint16>(p);
     end.NumberOfTheDiskWithTheStart = qFromLittleEndian<quint16>(p + 2);
     end.TotalNumberOfEntriesOnThisDisk = qFromLittleEndian<quint16>(p + 4);
@@ -266,34 +323,37 @@ void TZipFile::LoadFromFile(const QString& path) {
         bytes += more;
     }
     file.close();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(buffer);
+    // The entries' data share the one buffer the file was read into: no copy of each, and the
+    // buffer goes when the last entry does.
+    load(nullptr, bytes);
 }
 
 void TZipFile::LoadFromStream(QIODevice& stream) {
+    load(&stream, QByteArray());
+}
+
+void TZipFile::load(QIODevice* stream, const QByteArray& memory) {
+    StreamReader in(stream, memory);
     Files.clear();
     CentralDirectory.clear();
     EndOfCentralDir = {};
     ZipComment.clear();
     Complete = false;
 
-    StreamReader in(stream);
     // The first local header is looked for at word boundaries only.
     quint32 word = 0;
     do {
-        const QByteArray raw = in.bytes(4);
-        if (raw.size() < 4)
+        char raw[4];
+        if (in.fill(raw, 4) < 4)
             return;
-        word = qFromLittleEndian<quint32>(raw.constData());
+        word = qFromLittleEndian<quint32>(raw);
     } while (word != kLocalHeaderSignature);
 
     while (word == kLocalHeaderSignature) {
         if (Files.size() >= kMaxZipEntries)
             fail(QStringLiteral("The archive holds more than %1 entries.").arg(kMaxZipEntries));
-        QByteArray fixed = in.bytes(26);
-        fixed.append(26 - fixed.size(), '\0');
-        const char* p = fixed.constData();
+        char p[26];
+        in.fill(p, 26);
         TLocalFile local;
         local.VersionNeededToExtract = qFromLittleEndian<quint16>(p);
         local.GeneralPurposeBitFlag = qFromLittleEndian<quint16>(p + 2);
@@ -308,7 +368,7 @@ void TZipFile::LoadFromStream(QIODevice& stream) {
         local.FileName = in.bytes(local.FilenameLength);
         local.ExtraField = in.bytes(local.ExtraFieldLength);
         local.CompressedData = in.bytes(local.CompressedSize);
-        Files.append(local);
+        Files.append(std::move(local));
         // The central directory is not read; its records mirror the local headers so that a
         // loaded archive keeps both lists of the same length.
         CentralDirectory.append(TFileHeader());

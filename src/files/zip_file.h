@@ -163,6 +163,8 @@ private:
     };
 
     void checkIndex(int index) const;
+    // Reads the archive from the stream, or without one from memory.
+    void load(QIODevice* stream, const QByteArray& memory);
     std::optional<TZipTimeStamp> timeStamp_;
     Deflater deflater_;
     // Copies the fields that the central record shares with the local header.

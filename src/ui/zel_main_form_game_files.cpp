@@ -515,6 +515,9 @@ void TZelMainForm::BuildBoard(const QString& packagePath, const QString& savedGa
     if (!savedGeometry)
         board_->ShuffleOnLayout = true;
     board_->BuildTiles(*extractor_, ProgramData->NamePattern, ProgramData->ExtPattern, mosaic.Cell);
+    // The board holds every tile's pixels now; the compressed copies are not needed while the
+    // game lasts.
+    extractor_->ReleaseContents();
     board_->StickMode = A_StickButtons->isChecked();
     board_->History().SetEnabled(A_UndoMoves->isChecked());
     board_->SetShowFrames(A_ButsFrame->isChecked());

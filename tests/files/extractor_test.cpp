@@ -132,6 +132,39 @@ TEST_F(ExtractorTest, ReadsJpegOrBitmapTilesByTheCompressionSetting) {
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
 
+// Once the board is built the window lets go of the package's data; what is asked for later
+// comes from the file again, and the names, checksums and path stay as they were.
+TEST_F(ExtractorTest, ReleasedContentsAreReadAgainFromTheFile) {
+    const QString path = write({
+        {"desc.txt", "X_Size=2\r\n"},
+        {"tile_0_0.jpg", EncodeJpeg(picture(qRgb(200, 30, 30)))},
+    });
+    Extractor extractor(&data);
+    ASSERT_TRUE(extractor.SetSource(path));
+    ASSERT_TRUE(extractor.Open());
+    const TZipFile before = extractor.Archive();
+
+    extractor.ReleaseContents();
+    EXPECT_EQ(extractor.LoadedPath(), path);
+    ASSERT_EQ(extractor.Archive().GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TLocalFile& entry = extractor.Archive().Files.at(i);
+        EXPECT_TRUE(entry.CompressedData.isEmpty());
+        EXPECT_EQ(entry.FileName, before.Files.at(i).FileName);
+        EXPECT_EQ(entry.Crc32, before.Files.at(i).Crc32);
+        EXPECT_EQ(entry.UncompressedSize, before.Files.at(i).UncompressedSize);
+    }
+
+    QImage tile;
+    ASSERT_TRUE(extractor.ReadPicture(tile, "tile_0_0.jpg"));
+    EXPECT_NEAR(qRed(tile.pixel(3, 2)), 200, 8);
+    QStringList lines;
+    EXPECT_TRUE(extractor.ReadText(lines, "desc.txt"));
+    EXPECT_EQ(lines, QStringList{"X_Size=2"});
+    EXPECT_EQ(extractor.Archive().Files.at(1).CompressedData, before.Files.at(1).CompressedData);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(ExtractorTest, DecompressionErrorsReachTheCaller) {
     QByteArray bytes = ArchiveBytes({{"desc.txt", QByteArray(3000, 'x') + "X_Size=4"}});
     bytes[30 + 8 + 3] = char(bytes[30 + 8 + 3] ^ 0x40);

@@ -230,3 +230,45 @@ TEST(JpegCodec, OneDecoderReadsEveryPictureAsAFreshOneDoes) {
         }
     }
 }
+
+TEST(JpegCodec, OneEncoderWritesEveryPictureAsAFreshOneDoes) {
+    QImage grey(16, 8, QImage::Format_Grayscale8);
+    grey.fill(200);
+    QImage translucent = gradient(30, 20).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(3, 4, qRgba(10, 20, 30, 40));
+    // Encodes to more than the first output buffer holds.
+    QImage noise(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256));
+    const struct {
+        const char* what;
+        QImage image;
+        int quality;
+    } cases[] = {
+        {"a tile", gradient(40, 30), 90},
+        {"one pixel", gradient(1, 1), 90},
+        {"odd sizes", gradient(333, 17), 90},
+        {"another quality", gradient(64, 48), 50},
+        {"grey", grey, 90},
+        {"with alpha", translucent, 75},
+        {"larger than the first buffer", noise, 100},
+        // Wider than JPEG allows: libjpeg's error, after which the encoder goes on.
+        {"too wide", QImage(70000, 1, QImage::Format_RGB32), 90},
+        {"no picture", QImage(), 90},
+        {"the tile at the end", gradient(40, 30), 90},
+    };
+    JpegEncoder encoder;
+    // Twice through: every case also follows the last one, and the kept buffer has grown.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QString freshError, reusedError;
+            const QByteArray fresh = EncodeJpeg(c.image, c.quality, &freshError);
+            const QByteArray reused = encoder.Encode(c.image, c.quality, &reusedError);
+            EXPECT_EQ(reused, fresh);
+            EXPECT_EQ(reusedError, freshError);
+            EXPECT_EQ(fresh.isEmpty(), !freshError.isEmpty());
+        }
+    }
+}

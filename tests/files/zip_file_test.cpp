@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -32,13 +34,50 @@ const ArchiveEntries kPackage = {
     {"\xEF\xEE\xEB\xE5.txt", QByteArray(20000, 'z')}, // "поле.txt" in Windows-1251
 };
 
+void expectSameEntries(const TZipFile& a, const TZipFile& b) {
+    ASSERT_EQ(a.GetCount(), b.GetCount());
+    for (int i = 0; i < a.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const TLocalFile& x = a.Files.at(i);
+        const TLocalFile& y = b.Files.at(i);
+        EXPECT_EQ(std::tie(x.GeneralPurposeBitFlag, x.CompressionMethod, x.Crc32,
+                           x.CompressedSize, x.UncompressedSize, x.LastModFileTime,
+                           x.LastModFileDate, x.FileName, x.ExtraField, x.CompressedData),
+                  std::tie(y.GeneralPurposeBitFlag, y.CompressionMethod, y.Crc32,
+                           y.CompressedSize, y.UncompressedSize, y.LastModFileTime,
+                           y.LastModFileDate, y.FileName, y.ExtraField, y.CompressedData));
+    }
+    EXPECT_EQ(a.Complete, b.Complete);
+    EXPECT_EQ(a.ZipComment, b.ZipComment);
+    EXPECT_EQ(a.EndOfCentralDir.TotalNumberOfEntries, b.EndOfCentralDir.TotalNumberOfEntries);
+}
+
+// Loads the bytes both ways the program does, from a stream and from a file (whose entries
+// share the one buffer it is read into): the two must agree, errors included.
 TZipFile loadBytes(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    TZipFile zip;
-    zip.LoadFromStream(buffer);
-    return zip;
+    TZipFile fromStream;
+    std::string streamError;
+    try {
+        fromStream.LoadFromStream(buffer);
+    } catch (const ZipError& error) {
+        streamError = error.what();
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archive.zip"));
+    EXPECT_TRUE(WriteFileBytes(path, bytes));
+    TZipFile fromFile;
+    try {
+        fromFile.LoadFromFile(path);
+    } catch (const ZipError& error) {
+        EXPECT_EQ(error.what(), streamError);
+        throw;
+    }
+    EXPECT_EQ(streamError, "");
+    expectSameEntries(fromStream, fromFile);
+    return fromFile;
 }
 
 QString pythonList(const QString& path) {
@@ -214,6 +253,31 @@ TEST(TZipFile, TellsWhetherTheArchiveIsWhole) {
         EXPECT_EQ(zip.GetUncompressed(1), noise(2000, 3));
     }
     EXPECT_FALSE(loadBytes("not an archive").Complete);
+}
+
+// The entries of a loaded file share its buffer: what is taken out of them stays valid after the
+// archive is gone, and changing it changes nothing else.
+TEST(TZipFile, EntriesOfALoadedFileOutliveTheArchiveAndChangeAlone) {
+    const ArchiveEntries entries = {{"a.txt", noise(3000, 4)}, {"b.txt", noise(40, 5)}};
+    QByteArray first;
+    QByteArray second;
+    {
+        const TZipFile zip = loadBytes(ArchiveBytes(entries));
+        ASSERT_EQ(zip.GetCount(), 2);
+        first = zip.Files.at(0).CompressedData;
+        second = zip.Files.at(1).CompressedData;
+        first.append("tail");
+        EXPECT_EQ(zip.GetUncompressed(1), entries[1].second);
+        EXPECT_EQ(zip.Files.at(0).CompressedData.size() + 4, first.size());
+    }
+    TZipFile again;
+    again.Files.append(TLocalFile());
+    again.Files[0].CompressedData = second;
+    again.Files[0].UncompressedSize = quint32(entries[1].second.size());
+    again.Files[0].Crc32 = ZipCRC32(entries[1].second);
+    again.CentralDirectory.append(TFileHeader());
+    EXPECT_EQ(again.GetUncompressed(0), entries[1].second);
+    EXPECT_TRUE(first.endsWith("tail"));
 }
 
 // A damaged or hostile archive gives a clear error, never a crash or a wrong result.
