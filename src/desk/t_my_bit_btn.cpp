@@ -21,6 +21,15 @@ TMyBitBtn::TMyBitBtn(GameDesk* desk, QWidget* panel) : QWidget(panel), Desk(desk
     Color = BaseColor;
 }
 
+bool TMyBitBtn::event(QEvent* event) {
+    // A tile paints its picture itself and never takes the look of the skin, so it is not
+    // polished: the skin's style sheet would otherwise keep rules, palettes and fonts for each
+    // of hundreds of tiles, about 9 KB a tile.
+    if (event->type() == QEvent::Polish)
+        return true;
+    return QWidget::event(event);
+}
+
 void TMyBitBtn::AssignCell(TGameCell* cell) {
     if (cell != nullptr) {
         cell->SetTile(this);
