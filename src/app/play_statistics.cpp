@@ -20,9 +20,8 @@ constexpr qint64 kLongestTime = qint64(10) * 366 * 24 * 3600 * 1000;
 bool isKey(const QByteArray& key) {
     if (key.isEmpty() || key.size() > PlayStatistics::kMaxKeyLength)
         return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 } // namespace
@@ -38,7 +37,7 @@ std::vector<PlayStatistics::Entry> PlayStatistics::Read() const {
     QFile file;
     if (!OpenRegularFile(file, path_) || file.size() > kMaxFileSize)
         return {};
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    const QByteArray bytes = ReadAtMost(file, kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize)
         return {};
     QList<QByteArray> lines = bytes.split('\n');
@@ -115,9 +114,8 @@ bool PlayStatistics::Store(std::vector<Entry> entries, Entry entry, FileFailure*
             *failure = FileFailure{FileFailure::Cause::Other, 0, QStringLiteral("not a key")};
         return false;
     }
-    std::erase_if(entries, [&](const Entry& old) {
-        return old.kind == entry.kind && old.key == entry.key;
-    });
+    std::erase_if(entries,
+                  [&](const Entry& old) { return old.kind == entry.kind && old.key == entry.key; });
     entries.push_back(std::move(entry));
     // The oldest of the kind go first once it has more than its share.
     const Kind kind = entries.back().kind;
@@ -133,8 +131,7 @@ bool PlayStatistics::Store(std::vector<Entry> entries, Entry entry, FileFailure*
         bytes += (item.kind == Kind::Best   ? kBestWord
                   : item.kind == Kind::Game ? kGameWord
                                             : kCopyWord) +
-                 ' ' + item.key +
-                 ' ' + QByteArray::number(item.milliseconds) + '\n';
+                 ' ' + item.key + ' ' + QByteArray::number(item.milliseconds) + '\n';
     QDir().mkpath(QFileInfo(path_).absolutePath());
     return WriteFileAtomically(path_, bytes, failure);
 }

@@ -314,14 +314,7 @@ void TZipFile::LoadFromFile(const QString& path) {
     // header costs a system call each. A file that grew since its size was asked is read on,
     // up to one byte past the limit, which refuses it; a read that fails ends the data, as it
     // ends an archive cut short.
-    QByteArray bytes = file.read(size);
-    while (bytes.size() <= kMaxZipArchiveSize) {
-        const QByteArray more =
-            file.read(std::min<qint64>(qint64(1) << 20, kMaxZipArchiveSize + 1 - bytes.size()));
-        if (more.isEmpty())
-            break;
-        bytes += more;
-    }
+    const QByteArray bytes = ReadAtMost(file, kMaxZipArchiveSize + 1);
     file.close();
     // The entries' data share the one buffer the file was read into: no copy of each, and the
     // buffer goes when the last entry does.

@@ -1,6 +1,7 @@
 #include "platform/file_access.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -109,4 +110,25 @@ bool OpenRegularFile(QFile& file, const QString& path, FileFailure* out) {
         return false;
     }
     return true;
+}
+
+QByteArray ReadAtMost(QIODevice& device, qint64 limit) {
+    // A file says how much it holds: that and one byte more are asked for first, so that a
+    // file read whole takes one read and one allocation. Anything beyond (a file still growing,
+    // a pipe) follows in pieces.
+    constexpr qint64 kPiece = qint64(64) << 10;
+    qint64 next =
+        device.isSequential() ? kPiece : qMax<qint64>(0, device.size() - device.pos()) + 1;
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        const qint64 want = qMin(next, limit - bytes.size());
+        const qsizetype had = bytes.size();
+        bytes.resize(had + qsizetype(want));
+        const qint64 got = device.read(bytes.data() + had, want);
+        bytes.resize(had + qsizetype(qMax<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+        next = kPiece;
+    }
+    return bytes;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 class QFile;
 
@@ -39,3 +42,9 @@ bool OpenRegularFile(QFile& file, const QString& path, FileFailure* failure = nu
 // Whether `path` names a regular file; when it names something else that exists, the reason is
 // put in `failure` (a missing path is FileMissing).
 bool IsRegularFile(const QString& path, FileFailure* failure = nullptr);
+
+// The rest of `device`, but never more than `limit` bytes (pass one more than is accepted to
+// tell a device that holds too much). Memory is taken as the data come, not for the whole limit
+// at once as QIODevice::read(limit) does. A read that fails ends the data; the device's
+// error tells it apart from the end.
+QByteArray ReadAtMost(QIODevice& device, qint64 limit);

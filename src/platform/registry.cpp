@@ -104,7 +104,7 @@ std::optional<RegistryFile> readTree(const QString& path, FileFailure* failure) 
         *failure = FileFailureFromErrno(errno);
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kMaxStoreBytes);
+    const QByteArray bytes = ReadAtMost(file, kMaxStoreBytes);
     if (file.error() != QFileDevice::NoError) {
         *failure = FileFailure{FileFailure::Cause::Other, 0, file.errorString()};
         return std::nullopt;

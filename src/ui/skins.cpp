@@ -1,5 +1,7 @@
 #include "ui/skins.h"
 
+#include "platform/file_access.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -34,7 +36,7 @@ QString readBounded(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(file.read(SkinEngine::kMaxSkinBytes));
+    return QString::fromUtf8(ReadAtMost(file, SkinEngine::kMaxSkinBytes));
 }
 
 // The user's skins: ".qss" files named without "internal" (those names are the built-ins'),

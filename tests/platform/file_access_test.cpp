@@ -9,9 +9,11 @@
 #include "support/small_disk.h"
 #include "support/temporary_session.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -144,6 +146,53 @@ TEST_F(SpecialFiles, ANewVersionReplacesOnlyARegularFileAndKeepsItsLinkAndRights
     // No temporary file is left behind by any of them.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList({"fifo", "folder", "link-to-fifo", "link-to-plain", "plain", "zero"}));
+}
+
+// Files, a buffer read from its middle and a pipe: the rest of each, never beyond the limit.
+TEST(ReadAtMost, ReadsTheRestUpToTheLimit) {
+    QTemporaryDir dir;
+    QByteArray big(200000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 limit;
+    } cases[] = {
+        {"empty", "", 10},
+        {"smaller than the limit", "settings", 100},
+        {"exactly the limit", "12345", 5},
+        {"beyond the limit", "123456", 5},
+        {"larger than a piece", big, 1 << 20},
+        {"cut inside the second piece", big, 150000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("file"));
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ReadAtMost(file, c.limit), c.bytes.left(c.limit));
+    }
+
+    QBuffer buffer(&big);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(buffer.seek(1000));
+    EXPECT_EQ(ReadAtMost(buffer, 50), big.mid(1000, 50));
+    EXPECT_EQ(ReadAtMost(buffer, 1 << 20), big.mid(1050));
+
+    // A pipe does not know its size: it is read in pieces until the limit.
+    QProcess writer;
+    writer.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("300000"),
+                                          QStringLiteral("/dev/zero")});
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(writer.waitForReadyRead());
+    const QByteArray piped = ReadAtMost(writer, 70000);
+    EXPECT_EQ(piped, QByteArray(piped.size(), '\0'));
+    EXPECT_GT(piped.size(), 0);
+    EXPECT_LE(piped.size(), 70000);
+    writer.kill();
+    writer.waitForFinished();
 }
 
 TEST(FileFailureText, TheCauseInThePlayersLanguageAndTheSystemsWordsBelow) {
