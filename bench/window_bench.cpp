@@ -1,7 +1,8 @@
 // The main window with a 26 x 26 game: opening a real package through OpenGame (reading,
 // decoding and building 676 tiles, laying them out and shuffling, with the progress bar and
 // the event loop served throughout, up to the first idle pass after it), set against its floor,
-// decoding the same tiles with bare libjpeg, and laying the board out again after a resize.
+// decoding the same tiles with bare libjpeg, and laying the board out again after a resize;
+// and the resident memory that the open game adds to the window.
 #include "app/program_data.h"
 #include "desk/game_desk.h"
 #include "files/image_proc.h"
@@ -11,15 +12,20 @@
 #include "lang/dynamic_text.h"
 #include "net/net_geometry.h"
 #include "platform/window_message.h"
+#include "ui/skins.h"
 #include "ui/zel_main_form.h"
 #include "widget_bench_main.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -130,13 +136,93 @@ void BM_ArrangeAfterResize(benchmark::State& state) {
     }
 }
 
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:").
+qint64 statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+constexpr char kMemoryRun[] = "ZELLORA_BENCH_GAME_MEMORY";
+
+// What BM_GameResidentMemory runs in a process of its own: the shown window under the skin of a
+// first start, then the game opened once. Prints the resident size before, the peak while
+// opening and the size after (kB), and the window's pixels before and after.
+int measureGameMemory() {
+    Setting& opened = theSetting();
+    SkinEngine skins{QString()};
+    skins.SetSkinName(SkinEngine::BuiltInSkinNames().first());
+    skins.Repaint();
+    QCoreApplication::processEvents();
+    const QSize windowBefore = opened.window->size();
+    // The peak starts again from what is resident now.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusKb("VmRSS:");
+    opened.Open();
+    QCoreApplication::processEvents();
+    const QSize windowAfter = opened.window->size();
+    std::printf("%lld %lld %lld %lld %lld\n", before, statusKb("VmHWM:"), statusKb("VmRSS:"),
+                qint64(windowBefore.width()) * windowBefore.height(),
+                qint64(windowAfter.width()) * windowAfter.height());
+    setting.reset();
+    return 0;
+}
+
+// The resident memory the game adds to the shown window, against the pixels of its tiles
+// (the goal is at most 2.5 times as much). A process of its own measures it: in this one the
+// other benchmarks' games have raised the heap's high-water mark. The window grows to fit the
+// board, and its backing store (4 bytes a pixel) with it: that part is reported on its own.
+void BM_GameResidentMemory(benchmark::State& state) {
+    qint64 values[5] = {};
+    for (auto _ : state) {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kMemoryRun), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationFilePath(), {});
+        if (!run.waitForFinished(300000) || run.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        const QList<QByteArray> fields = run.readAllStandardOutput().trimmed().split(' ');
+        if (fields.size() != 5) {
+            state.SkipWithError("the measuring process said nothing");
+            return;
+        }
+        for (int i = 0; i < 5; ++i)
+            values[i] = fields[i].toLongLong();
+    }
+    const double tilePixelsKb = double(kGrid) * kGrid * 40 * 30 * 4 / 1024;
+    const double backingStoreKb = double(values[4] - values[3]) * 4 / 1024;
+    const double grownKb = double(values[2] - values[0]);
+    state.counters["peak_kb"] = double(values[1] - values[0]);
+    state.counters["grown_kb"] = grownKb;
+    state.counters["window_kb"] = backingStoreKb;
+    state.counters["pixels_kb"] = tilePixelsKb;
+    state.counters["x_pixels"] = (grownKb - backingStoreKb) / tilePixelsKb;
+}
+
 } // namespace
 
+BENCHMARK(BM_GameResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenGame26x26)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorDecodeTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArrangeAfterResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kMemoryRun)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return measureGameMemory();
+    }
     return RunWidgetBenchmarks(argc, argv, [] { setting.reset(); },
                                {{"BM_OpenGame26x26", "BM_FloorDecodeTiles"}});
 }
