@@ -140,8 +140,9 @@ void BM_MakePackage(benchmark::State& state) {
     countTiles(state);
 }
 
-// The save at the end of (c) alone: the finished archive written beside the package, synced to
-// the disk and put in place. The export's own work is (c) less this.
+// A finished archive saved whole: written beside the package, synced to the disk and put in
+// place. The export in (c) writes its entries while it codes the tiles, so only the end of this
+// (the central directory, the syncs and the rename) is left after its last tile.
 void BM_SavePackage(benchmark::State& state) {
     Mosaic& m = mosaic();
     const QString path = QDir(m.folder.path()).filePath(QStringLiteral("saved.mzt"));

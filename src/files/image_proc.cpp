@@ -6,6 +6,7 @@
 #include "files/mosaic_package.h"
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 
@@ -18,15 +19,20 @@
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr quint16 kUtf8NamesFlag = 1 << 11;
-// Beyond a few cores the single save at the end outweighs what more threads would win.
+// Beyond a few cores the writing of the package outweighs what more threads would win.
 constexpr int kMaxPackingThreads = 8;
+// A package goes to its file, and on to the disk, in pieces of this size while it is made.
+constexpr qsizetype kWritePiece = qsizetype(128) << 10;
 
 QString createdNow() {
     const QLocale locale = QLocale::system();
@@ -68,6 +74,52 @@ void addEntry(TZipFile& archive, const EntryName& name, const QByteArray& data) 
         archive.CentralDirectory[index].GeneralPurposeBitFlag |= kUtf8NamesFlag;
     }
 }
+
+// The entries of a package, written in their order as they come from the cores: whichever core
+// brings the next entry to write writes it, and every later one that is there by then, while
+// the other cores go on coding. An entry is let go of once written.
+class OrderedEntries {
+public:
+    OrderedEntries(TZipWriter& writer, int count)
+        : writer_(writer), waiting_(static_cast<std::size_t>(count)) {}
+
+    // Takes the entry at `index` in the package's order; false once writing has failed, here or
+    // before.
+    bool Put(int index, TLocalFile local, TFileHeader central) {
+        std::unique_lock hold(lock_);
+        waiting_[std::size_t(index)].emplace(std::move(local), std::move(central));
+        if (writing_ || failure_)
+            return !failure_;
+        writing_ = true;
+        while (!failure_ && next_ < waiting_.size() && waiting_[next_]) {
+            auto entry = std::move(*waiting_[next_]);
+            waiting_[next_].reset();
+            ++next_;
+            hold.unlock();
+            try {
+                writer_.Append(entry.first, std::move(entry.second));
+            } catch (...) {
+                hold.lock();
+                failure_ = std::current_exception();
+                break;
+            }
+            hold.lock();
+        }
+        writing_ = false;
+        return !failure_;
+    }
+
+    // What stopped the writing, once every core is done.
+    std::exception_ptr Failure() const { return failure_; }
+
+private:
+    std::mutex lock_;
+    TZipWriter& writer_;
+    std::vector<std::optional<std::pair<TLocalFile, TFileHeader>>> waiting_;
+    std::size_t next_ = 0;
+    bool writing_ = false;
+    std::exception_ptr failure_;
+};
 
 void showEmptyFolderMessage(const ProgramDATA& data) {
     const QString caption = data.AppTitle.isEmpty() ? DynamicText(kTextProductName) : data.AppTitle;
@@ -164,10 +216,23 @@ bool ImageProc::MakePackage() {
                                .arg(QDir::toNativeSeparators(data_.Path_to_repos)),
                            FileFailureFromErrno(errno));
 
-    // Every core takes the next tile not yet taken, encodes and deflates it into an archive of
-    // its own, until no tile is left: a core that is slowed down by other work leaves more
-    // tiles to the others, and all finish together. The entries are then joined in tile order,
-    // so the package is the same as one core would write, every entry with one time stamp.
+    // The package is written while it is made: the file is opened first, and each entry goes
+    // to it in order as soon as the entries before it are there (OrderedEntries), so that most
+    // of the package is on its way to the disk before the last tile is coded.
+    AtomicFile file(path);
+    const auto writeFailure = [&] {
+        return PackageError(QStringLiteral("Cannot write %1: %2").arg(path, file.Failure().detail),
+                            file.Failure());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw writeFailure();
+    file.SetWritebackPiece(kWritePiece);
+    TZipWriter writer(file, kWritePiece);
+
+    // Every core takes the next tile not yet taken, encodes and deflates it, until no tile is
+    // left: a core that is slowed down by other work leaves more tiles to the others, and all
+    // finish together. The package is the same as one core would write, every entry with one
+    // time stamp.
     const QImage picture = picture_.convertToFormat(QImage::Format_RGB32);
     const QDateTime now = QDateTime::currentDateTime();
     // Worked out once: telling whether a name fits the code page costs a converter each time.
@@ -176,47 +241,64 @@ bool ImageProc::MakePackage() {
     const int workers =
         std::clamp(QThread::idealThreadCount(), 1, std::min(tiles, kMaxPackingThreads));
     struct Worker {
-        TZipFile archive;
-        std::vector<int> tiles; // the tile of each entry of the archive
         std::exception_ptr failure;
         int failedTile = 0;
     };
     std::vector<Worker> packed(static_cast<std::size_t>(workers));
+    OrderedEntries entries(writer, tiles + 1); // the description first, then the tiles
     std::atomic<int> nextTile{0};
     std::atomic<bool> failed{false};
     const auto pack = [&](int worker) {
         Worker& own = packed[std::size_t(worker)];
         JpegEncoder encoder;
-        own.archive.SetTimeStamp(now);
-        own.tiles.reserve(std::size_t(tiles));
+        TZipFile archive; // deflates the tiles of this core, one at a time
+        archive.SetTimeStamp(now);
         while (!failed.load(std::memory_order_relaxed)) {
             const int tile = nextTile.fetch_add(1, std::memory_order_relaxed);
             if (tile >= tiles)
                 return;
             try {
-                packTile(own.archive, encoder, picture, tile, names);
-                own.tiles.push_back(tile);
+                packTile(archive, encoder, picture, tile, names);
             } catch (...) {
                 own.failure = std::current_exception();
                 own.failedTile = tile;
                 failed = true;
+                return;
             }
+            if (!entries.Put(tile + 1, archive.Files.takeLast(),
+                             archive.CentralDirectory.takeLast()))
+                failed = true;
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (int worker = 1; worker < workers; ++worker) {
-            try {
-                helpers.emplace_back(pack, worker);
-            } catch (const std::system_error&) {
-                break; // no thread to spare: the others take its tiles
-            }
-        }
-        pack(0);
-    }
     try {
+        {
+            std::vector<std::jthread> helpers;
+            for (int worker = 1; worker < workers; ++worker) {
+                try {
+                    helpers.emplace_back(pack, worker);
+                } catch (const std::system_error&) {
+                    break; // no thread to spare: the others take its tiles
+                }
+            }
+            // The description is made while the other cores code the first tiles.
+            try {
+                TZipFile description;
+                description.SetTimeStamp(now);
+                addEntry(description, entryName(QStringLiteral("desc.txt")),
+                         EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) +
+                                        QLatin1String("\r\n")));
+                if (!entries.Put(0, description.Files.takeLast(),
+                                 description.CentralDirectory.takeLast()))
+                    failed = true;
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+            pack(0);
+        }
         // Every tile below a failed one was taken before it, so the failure of the lowest tile
-        // is the one a single core would have met first.
+        // is the one a single core would have met first; a tile that cannot be made counts
+        // before a file that cannot be written, as when nothing was written before the end.
         const Worker* firstFailure = nullptr;
         for (const Worker& worker : packed)
             if (worker.failure &&
@@ -224,30 +306,17 @@ bool ImageProc::MakePackage() {
                 firstFailure = &worker;
         if (firstFailure != nullptr)
             std::rethrow_exception(firstFailure->failure);
-        TZipFile archive;
-        archive.SetTimeStamp(now);
-        addEntry(
-            archive, entryName(QStringLiteral("desc.txt")),
-            EncodeAnsiText(DescriptionLines().join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-        std::vector<std::pair<const Worker*, qsizetype>> entryOfTile(
-            static_cast<std::size_t>(tiles));
-        for (const Worker& worker : packed)
-            for (std::size_t entry = 0; entry < worker.tiles.size(); ++entry)
-                entryOfTile[std::size_t(worker.tiles[entry])] = {&worker, qsizetype(entry)};
-        archive.Files.reserve(tiles + 1);
-        archive.CentralDirectory.reserve(tiles + 1);
-        for (const auto& [worker, entry] : entryOfTile) {
-            archive.Files.append(worker->archive.Files.at(entry));
-            archive.CentralDirectory.append(worker->archive.CentralDirectory.at(entry));
-        }
-        archive.SaveToFile(path);
-    } catch (const ZipFileError& error) {
-        throw PackageError(QStringLiteral("Cannot write %1: %2").arg(path, error.Failure().detail),
-                           error.Failure());
+        if (entries.Failure())
+            std::rethrow_exception(entries.Failure());
+        writer.Finish();
     } catch (const ZipError& error) {
+        if (file.HasFailed())
+            throw writeFailure();
         throw PackageError(QStringLiteral("Cannot write %1: %2")
                                .arg(path, QString::fromUtf8(error.what()))
                                .toStdString());
     }
+    if (!file.Commit())
+        throw writeFailure();
     return true;
 }

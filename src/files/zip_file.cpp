@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -204,62 +205,6 @@ void writeCommonFields(HeaderWriter& out, const TZipEntryHeader& h) {
         .u16(h.FilenameLength)
         .u16(h.ExtraFieldLength);
 }
-
-// Writes to the stream and keeps the archive offset; a short write is an error, so a full
-// disk never passes for a saved package. The many small headers and names are gathered and
-// handed to the stream in large pieces: a file that writes through at once (AtomicFile) would
-// otherwise make a system call of each. Finish hands over the rest.
-class ArchiveWriter {
-public:
-    explicit ArchiveWriter(QIODevice& stream)
-        : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()) {
-        pending_.reserve(kPiece);
-    }
-
-    void write(const QByteArray& data) {
-        // Beyond the reader's limit the package could not be opened again.
-        if (written_ + data.size() > kMaxZipArchiveSize)
-            fail(QStringLiteral("The archive would be larger than %1 bytes, more than a package "
-                                "can be.")
-                     .arg(kMaxZipArchiveSize));
-        if (pending_.size() + data.size() > kPiece)
-            flush();
-        if (data.size() >= kPiece)
-            put(data);
-        else
-            pending_.append(data);
-        written_ += data.size();
-    }
-
-    void finish() { flush(); }
-
-    // The offset from the start of the stream, as the 32-bit fields hold it.
-    quint32 offset() const {
-        if (start_ + written_ > 0xFFFFFFFFll)
-            fail(QStringLiteral("The archive starts too far into its stream."));
-        return quint32(start_ + written_);
-    }
-
-private:
-    static constexpr qsizetype kPiece = qsizetype(1) << 20;
-
-    void put(const QByteArray& data) {
-        if (stream_.write(data) != data.size())
-            fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
-    }
-
-    void flush() {
-        if (pending_.isEmpty())
-            return;
-        put(pending_);
-        pending_.resize(0);
-    }
-
-    QIODevice& stream_;
-    qint64 start_;
-    qint64 written_ = 0;
-    QByteArray pending_;
-};
 
 // MS-DOS time (low word) and date (high word) of a local time.
 TZipTimeStamp dosTime(const QDateTime& when) {
@@ -538,22 +483,38 @@ void TZipFile::SaveToStream(QIODevice& stream) {
         fail(QStringLiteral("The archive holds more than %1 entries.").arg(kMaxZipEntries));
     if (ZipComment.size() > 0xFFFF)
         fail(QStringLiteral("The archive comment is longer than 65535 bytes."));
-    ArchiveWriter out(stream);
+    TZipWriter out(stream);
+    for (int i = 0; i < Files.size(); ++i)
+        out.Append(Files[i], CentralDirectory[i]);
+    out.Finish(ZipComment);
+    CentralDirectory = out.CentralDirectory();
+    EndOfCentralDir = out.EndOfCentralDir();
+}
 
-    for (int i = 0; i < Files.size(); ++i) {
-        const TLocalFile& local = Files[i];
-        CentralDirectory[i].RelativeOffsetOfLocalHeader = out.offset();
-        HeaderWriter header;
-        header.u32(kLocalHeaderSignature);
-        writeCommonFields(header, local);
-        out.write(header.bytes);
-        out.write(local.FileName);
-        out.write(local.ExtraField);
-        out.write(local.CompressedData);
-    }
+TZipWriter::TZipWriter(QIODevice& stream, qsizetype piece)
+    : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()), piece_(piece) {
+    pending_.reserve(piece_);
+}
 
-    const quint32 directoryOffset = out.offset();
-    for (const TFileHeader& central : CentralDirectory) {
+void TZipWriter::Append(const TLocalFile& local, TFileHeader central) {
+    if (central_.size() >= kMaxZipEntries)
+        fail(QStringLiteral("The archive holds more than %1 entries.").arg(kMaxZipEntries));
+    central.RelativeOffsetOfLocalHeader = offset();
+    HeaderWriter header;
+    header.u32(kLocalHeaderSignature);
+    writeCommonFields(header, local);
+    write(header.bytes);
+    write(local.FileName);
+    write(local.ExtraField);
+    write(local.CompressedData);
+    central_.append(std::move(central));
+}
+
+void TZipWriter::Finish(const QByteArray& comment) {
+    if (comment.size() > 0xFFFF)
+        fail(QStringLiteral("The archive comment is longer than 65535 bytes."));
+    const quint32 directoryOffset = offset();
+    for (const TFileHeader& central : std::as_const(central_)) {
         HeaderWriter header;
         header.u32(central.CentralFileHeaderSignature).u16(central.VersionMadeBy);
         writeCommonFields(header, central);
@@ -562,29 +523,61 @@ void TZipFile::SaveToStream(QIODevice& stream) {
             .u16(central.InternalFileAttributes)
             .u32(central.ExternalFileAttributes)
             .u32(central.RelativeOffsetOfLocalHeader);
-        out.write(header.bytes);
-        out.write(central.FileName);
-        out.write(central.ExtraField);
-        out.write(central.FileComment);
+        write(header.bytes);
+        write(central.FileName);
+        write(central.ExtraField);
+        write(central.FileComment);
     }
 
-    EndOfCentralDir.NumberOfThisDisk = 0;
-    EndOfCentralDir.NumberOfTheDiskWithTheStart = 0;
-    EndOfCentralDir.TotalNumberOfEntriesOnThisDisk = quint16(Files.size());
-    EndOfCentralDir.TotalNumberOfEntries = quint16(Files.size());
-    EndOfCentralDir.SizeOfTheCentralDirectory = out.offset() - directoryOffset;
-    EndOfCentralDir.OffsetOfStartOfCentralDirectory = directoryOffset;
-    EndOfCentralDir.ZipfileCommentLength = quint16(ZipComment.size());
+    end_ = TEndOfCentralDir();
+    end_.TotalNumberOfEntriesOnThisDisk = quint16(central_.size());
+    end_.TotalNumberOfEntries = quint16(central_.size());
+    end_.SizeOfTheCentralDirectory = offset() - directoryOffset;
+    end_.OffsetOfStartOfCentralDirectory = directoryOffset;
+    end_.ZipfileCommentLength = quint16(comment.size());
     HeaderWriter end;
-    end.u32(EndOfCentralDir.EndOfCentralDirSignature)
-        .u16(EndOfCentralDir.NumberOfThisDisk)
-        .u16(EndOfCentralDir.NumberOfTheDiskWithTheStart)
-        .u16(EndOfCentralDir.TotalNumberOfEntriesOnThisDisk)
-        .u16(EndOfCentralDir.TotalNumberOfEntries)
-        .u32(EndOfCentralDir.SizeOfTheCentralDirectory)
-        .u32(EndOfCentralDir.OffsetOfStartOfCentralDirectory)
-        .u16(EndOfCentralDir.ZipfileCommentLength);
-    out.write(end.bytes);
-    out.write(ZipComment);
-    out.finish();
+    end.u32(end_.EndOfCentralDirSignature)
+        .u16(end_.NumberOfThisDisk)
+        .u16(end_.NumberOfTheDiskWithTheStart)
+        .u16(end_.TotalNumberOfEntriesOnThisDisk)
+        .u16(end_.TotalNumberOfEntries)
+        .u32(end_.SizeOfTheCentralDirectory)
+        .u32(end_.OffsetOfStartOfCentralDirectory)
+        .u16(end_.ZipfileCommentLength);
+    write(end.bytes);
+    write(comment);
+    flush();
+}
+
+void TZipWriter::write(const QByteArray& data) {
+    // Beyond the reader's limit the package could not be opened again.
+    if (written_ + data.size() > kMaxZipArchiveSize)
+        fail(QStringLiteral("The archive would be larger than %1 bytes, more than a package can "
+                            "be.")
+                 .arg(kMaxZipArchiveSize));
+    if (pending_.size() + data.size() > piece_)
+        flush();
+    if (data.size() >= piece_)
+        put(data);
+    else
+        pending_.append(data);
+    written_ += data.size();
+}
+
+quint32 TZipWriter::offset() const {
+    if (start_ + written_ > 0xFFFFFFFFll)
+        fail(QStringLiteral("The archive starts too far into its stream."));
+    return quint32(start_ + written_);
+}
+
+void TZipWriter::put(const QByteArray& data) {
+    if (stream_.write(data) != data.size())
+        fail(QStringLiteral("Writing the archive failed: %1").arg(stream_.errorString()));
+}
+
+void TZipWriter::flush() {
+    if (pending_.isEmpty())
+        return;
+    put(pending_);
+    pending_.resize(0);
 }

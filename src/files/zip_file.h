@@ -171,6 +171,42 @@ private:
     void syncCentralRecord(int index);
 };
 
+// Writes an archive to a stream entry by entry, as the entries come: each local entry at once,
+// the central directory and the end record at Finish, the same bytes as TZipFile::SaveToStream
+// writes of the same entries. A short write is an error, so a full disk never passes for a saved
+// package. The many small headers and names are gathered and handed to the stream in pieces of
+// `piece` bytes: a file that writes through at once (AtomicFile) would otherwise make a system
+// call of each. Throws ZipError for a short write and for an archive beyond the limits.
+class TZipWriter {
+public:
+    explicit TZipWriter(QIODevice& stream, qsizetype piece = qsizetype(1) << 20);
+
+    // Writes the entry's local header and data; its central record, at the entry's offset, waits
+    // for Finish.
+    void Append(const TLocalFile& local, TFileHeader central);
+    // Writes the central directory, the end record and the comment, and hands the rest over.
+    void Finish(const QByteArray& comment = QByteArray());
+
+    // The records written so far, with their offsets; the end record once finished.
+    const QList<TFileHeader>& CentralDirectory() const { return central_; }
+    const TEndOfCentralDir& EndOfCentralDir() const { return end_; }
+
+private:
+    void write(const QByteArray& data);
+    // The offset from the start of the stream, as the 32-bit fields hold it.
+    quint32 offset() const;
+    void put(const QByteArray& data);
+    void flush();
+
+    QIODevice& stream_;
+    qint64 start_;
+    qsizetype piece_;
+    qint64 written_ = 0;
+    QByteArray pending_;
+    QList<TFileHeader> central_;
+    TEndOfCentralDir end_;
+};
+
 // The CRC-32 of ZIP over the whole data; 0 for empty data.
 quint32 ZipCRC32(const QByteArray& data);
 

@@ -55,6 +55,8 @@ bool AtomicFile::open(OpenMode mode) {
         return false;
     failed_ = false;
     failure_ = FileFailure();
+    written_ = 0;
+    writtenBack_ = 0;
     FileFailure existing;
     const bool replacing = IsRegularFile(target_, &existing);
     if (!replacing && existing.cause != FileFailure::Cause::FileMissing) {
@@ -98,6 +100,12 @@ qint64 AtomicFile::writeData(const char* data, qint64 size) {
             return -1;
         }
         done += n;
+    }
+    written_ += done;
+    if (writebackPiece_ > 0 && written_ - writtenBack_ >= writebackPiece_) {
+        // Only a start: whatever goes wrong on the way is Commit's sync to tell.
+        ::sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
     }
     return done;
 }

@@ -24,6 +24,10 @@ public:
     bool isSequential() const override { return true; }
     // Makes the written bytes the file. False when the file was not replaced.
     bool Commit();
+    // From now on every `bytes` written are handed on to the disk at once, without waiting for
+    // them, so that Commit waits only for the last ones: for a long file written piece by piece
+    // while other work goes on. 0, the default, leaves it to the system when to write.
+    void SetWritebackPiece(qint64 bytes) { writebackPiece_ = bytes; }
     // Whether something went wrong, and the first thing that did.
     bool HasFailed() const { return failed_; }
     const FileFailure& Failure() const { return failure_; }
@@ -39,6 +43,9 @@ private:
     QString target_;
     QString temporary_;
     int fd_ = -1;
+    qint64 written_ = 0;
+    qint64 writtenBack_ = 0; // the bytes handed on to the disk
+    qint64 writebackPiece_ = 0;
     bool failed_ = false;
     FileFailure failure_;
 };

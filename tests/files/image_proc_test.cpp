@@ -5,9 +5,12 @@
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
 #include "platform/code_page.h"
-#include "support/recording_dialogs.h"
+#include "support/file_bytes.h"
 #include "support/image_difference.h"
+#include "support/recording_dialogs.h"
+#include "support/small_disk.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,11 +38,6 @@ QImage makePicture(int width, int height, bool smooth) {
 // The cut of the editor's default net (square, 4 x 4, scale 0.5) at `offset` in the picture.
 NetCut defaultCut(QSize picture, QPoint offset = {}, NetPARAM params = {}) {
     return CutUnderNet(offset, ComputeNetGeometry(picture, 5, params), params);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct Package {
@@ -224,11 +222,36 @@ TEST_F(ImageProcTest, NewPackageReplacesTheOldOneCompletely) {
     EXPECT_EQ(QDir(data.Path_to_repos).entryList(QDir::Files), QStringList{"pic.mzt"});
 }
 
+// The package goes to its file piece by piece while the cores still code its tiles: what lands
+// on the disk is, byte for byte, the archive its entries make when saved whole, in column order.
+TEST_F(ImageProcTest, APackageWrittenWhileItIsMadeIsTheWholeArchive) {
+    const QImage picture = makePicture(1600, 1200, false);
+    ASSERT_TRUE(
+        ImageProc(picture, defaultCut(picture.size(), {}, {1, 12, 12}), data).MakePackage());
+    const QByteArray written = ReadFileBytes(packagePath());
+    ASSERT_GT(written.size(), 3 * (128 << 10)) << "the package should take several pieces";
+
+    const Package package(packagePath());
+    ASSERT_TRUE(package.archive.Complete);
+    QStringList expectedNames{QStringLiteral("desc.txt")};
+    for (int column = 0; column < 12; ++column)
+        for (int row = 0; row < 12; ++row)
+            expectedNames << QStringLiteral("tile_%1_%2.jpg").arg(column).arg(row);
+    EXPECT_EQ(package.names, expectedNames);
+    for (int entry = 0; entry < package.archive.GetCount(); ++entry)
+        EXPECT_NO_THROW(package.archive.GetUncompressed(entry)) << entry;
+    TZipFile whole = package.archive;
+    QBuffer saved;
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    whole.SaveToStream(saved);
+    EXPECT_EQ(saved.data(), written);
+}
+
 // A disk that fills up while the package is written: the old package must survive whole.
 TEST_F(ImageProcTest, FailedWriteLeavesTheOldPackageIntact) {
     const QImage picture = makePicture(400, 300, false);
     ASSERT_TRUE(ImageProc(picture, defaultCut({400, 300}, {}, {1, 2, 2}), data).MakePackage());
-    const QByteArray old = readFile(packagePath());
+    const QByteArray old = ReadFileBytes(packagePath());
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -247,7 +270,7 @@ TEST_F(ImageProcTest, FailedWriteLeavesTheOldPackageIntact) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(readFile(packagePath()), old);
+    EXPECT_EQ(ReadFileBytes(packagePath()), old);
     EXPECT_EQ(QDir(data.Path_to_repos).entryList(QDir::Files), QStringList{"pic.mzt"});
 }
 
@@ -284,4 +307,33 @@ TEST_F(ImageProcTest, WhatCannotBeWrittenIsReportedAndNothingIsWritten) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("Extractor 196")));
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("pic.mzt"))));
+}
+
+// The disk fills up while the tiles are still being coded: the pieces written so far are taken
+// back, the old package stays, and the reason given is the full disk.
+TEST(FullDisk, AnExportThatFillsTheDiskKeepsTheOldPackageAndSaysWhy) {
+    RUN_ON_SMALL_DISK();
+    RecordingDialogs dialogs;
+    ProgramDATA data;
+    data.Path_to_repos = SmallDiskFolder();
+    data.MosaicFileName = QStringLiteral("pic.mzt");
+    const QString path = QDir(data.Path_to_repos).filePath(data.MosaicFileName);
+    const QImage small = makePicture(80, 80, true);
+    ASSERT_TRUE(ImageProc(small, defaultCut(small.size()), data).MakePackage());
+    const QByteArray before = ReadFileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    FillSmallDisk();
+
+    const QImage picture = makePicture(1200, 900, false);
+    try {
+        ImageProc(picture, defaultCut(picture.size(), {}, {1, 12, 12}), data).MakePackage();
+        ADD_FAILURE() << "a package made on a full disk passed for made";
+    } catch (const PackageError& error) {
+        ASSERT_TRUE(error.Failure().has_value()) << error.what();
+        EXPECT_EQ(error.Failure()->cause, FileFailure::Cause::DiskFull);
+        EXPECT_NE(QString::fromUtf8(error.what()).indexOf(path), -1) << error.what();
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(QDir(data.Path_to_repos).entryList(QDir::Files), QStringList({"filler", "pic.mzt"}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
