@@ -12,6 +12,7 @@
 #include "lang/dynamic_text.h"
 #include "net/net_geometry.h"
 #include "platform/window_message.h"
+#include "support/process_memory.h"
 #include "ui/skins.h"
 #include "ui/zel_main_form.h"
 #include "widget_bench_main.h"
@@ -25,7 +26,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -136,17 +136,6 @@ void BM_ArrangeAfterResize(benchmark::State& state) {
     }
 }
 
-// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:").
-qint64 statusKb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 constexpr char kMemoryRun[] = "ZELLORA_BENCH_GAME_MEMORY";
 
 // What BM_GameResidentMemory runs in a process of its own: the shown window under the skin of a
@@ -159,17 +148,13 @@ int measureGameMemory() {
     skins.Repaint();
     QCoreApplication::processEvents();
     const QSize windowBefore = opened.window->size();
-    // The peak starts again from what is resident now.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const qint64 before = statusKb("VmRSS:");
+    ResetPeakResidentMemory();
+    const qint64 before = ProcessStatusKb("VmRSS:");
     opened.Open();
     QCoreApplication::processEvents();
     const QSize windowAfter = opened.window->size();
-    std::printf("%lld %lld %lld %lld %lld\n", before, statusKb("VmHWM:"), statusKb("VmRSS:"),
-                qint64(windowBefore.width()) * windowBefore.height(),
+    std::printf("%lld %lld %lld %lld %lld\n", before, ProcessStatusKb("VmHWM:"),
+                ProcessStatusKb("VmRSS:"), qint64(windowBefore.width()) * windowBefore.height(),
                 qint64(windowAfter.width()) * windowAfter.height());
     setting.reset();
     return 0;

@@ -12,6 +12,7 @@
 #include "lang/dynamic_text.h"
 #include "net/t_image.h"
 #include "platform/dialogs.h"
+#include "support/process_memory.h"
 #include "ui/zel_main_form.h"
 
 #include <QAction>
@@ -67,24 +68,6 @@ qint64 cpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-// A "Key:   N kB" line of /proc/self/status.
-qint64 statusKb(const QByteArray& key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// The peak resident memory (VmHWM) starts again from what is resident now.
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 void allowTwoMoreSeconds() {
@@ -150,14 +133,14 @@ int main(int argc, char** argv) {
             runFor(20);
             dialogs.messages.clear();
             dialogs.fileName = QFileInfo(file).absoluteFilePath();
-            resetPeak();
-            const qint64 residentBefore = statusKb("VmRSS:");
+            ResetPeakResidentMemory();
+            const qint64 residentBefore = ProcessStatusKb("VmRSS:");
             allowTwoMoreSeconds();
             const qint64 cpuBefore = cpuMs();
             open->trigger();
             const qint64 cpu = cpuMs() - cpuBefore;
             // The counters lag a little behind: a few pages less is no rise at all.
-            const qint64 peak = qMax<qint64>(0, statusKb("VmHWM:") - residentBefore);
+            const qint64 peak = qMax<qint64>(0, ProcessStatusKb("VmHWM:") - residentBefore);
             const QSize shown = picture->picture().size();
             std::printf("%s\tmessages=%d\tgame=%d\tpicture=%dx%d\tcpu_ms=%lld\tpeak_kb=%lld\t"
                         "text=%s\n",
