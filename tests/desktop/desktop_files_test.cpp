@@ -115,11 +115,7 @@ TEST(DesktopFiles, TheGameWindowCarriesTheLaunchersClassAndTheIcon) {
     const TemporarySession session;
     // Without the splash: it closes by itself, and a loaded machine may let it vanish between
     // finding the first window and asking for its properties.
-    ASSERT_TRUE(TemporarySession::WriteFile(
-        session.StoreFile(),
-        QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
-                   "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\r\n"
-                   "\"ShowSplashOnStart\"=dword:00000000\r\n")));
+    ASSERT_TRUE(session.WriteSettings({{"ShowSplashOnStart", 0}}));
     // Prints the class and the icon sizes of the first window that has a class, once there is
     // one, then ends the game as the desktop does at log-out.
     const QString script = QStringLiteral(R"(

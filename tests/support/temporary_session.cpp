@@ -55,6 +55,16 @@ QString TemporarySession::DefaultsFile() const {
     return Path(QStringLiteral("defaults.reg"));
 }
 
+bool TemporarySession::WriteSettings(
+    std::initializer_list<std::pair<const char*, quint32>> values) const {
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n";
+    for (const auto& [name, value] : values)
+        text += '"' + QByteArray(name) +
+                "\"=dword:" + QByteArray::number(value, 16).rightJustified(8, '0') + '\n';
+    return WriteFile(StoreFile(), text);
+}
+
 bool TemporarySession::WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     QString RecoveryFile() const;
     // Where the program keeps the play times of the mosaics.
     QString StatisticsFile() const;
+
+    // Writes the current user's store file in the program's own format, holding only the given
+    // settings (dword values of the program's key); false when that fails.
+    bool WriteSettings(std::initializer_list<std::pair<const char*, quint32>> values) const;
 
     // Writes a file, creating its folder; false when that fails.
     static bool WriteFile(const QString& path, const QByteArray& bytes);

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -245,8 +245,8 @@ TEST_F(Program, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
     ASSERT_TRUE(second.waitForFinished(kProcessWaitMs));
     EXPECT_EQ(second.exitCode(), 1);
     // The first read the request and emptied it, then opened the file.
-    ASSERT_TRUE(
-        WaitFor([&] { return store().contains("\"OpenFileRequestName\"=\"\"\n"); }, kProcessWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return store().contains("\"OpenFileRequestName\"=\"\"\n"); },
+                        kProcessWaitMs));
     EXPECT_EQ(quit(first), 0);
     EXPECT_TRUE(store().contains("\"File_last\"=\"" + package.toUtf8() + "\"\n"));
 }
@@ -258,10 +258,7 @@ TEST_F(Program, AChangedGameEndedUnaskedComesBackAtTheNextStart) {
     const QString package = firstMosaic();
     ASSERT_FALSE(package.isEmpty());
     // Someone who has played before: a first start would open a mosaic of its own choice.
-    ASSERT_TRUE(TemporarySession::WriteFile(
-        session.StoreFile(), "Windows Registry Editor Version 5.00\n\n"
-                             "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
-                             "\"FirstRun\"=dword:00000000\n"));
+    ASSERT_TRUE(session.WriteSettings({{"FirstRun", 0}}));
     for (const int signalNumber : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGKILL");
         QFile::remove(session.RecoveryFile());
@@ -297,8 +294,8 @@ TEST_F(Program, AChangedGameEndedUnaskedComesBackAtTheNextStart) {
         ASSERT_FALSE(restored.isEmpty());
         EXPECT_EQ(restored.mid(0, restored.size() - 1), arrangement);
         // Still unsaved, under the mosaic's name.
-        EXPECT_EQ(restored.last(), QStringLiteral("Зеллорчики :: %1 *")
-                                       .arg(QFileInfo(package).completeBaseName()));
+        EXPECT_EQ(restored.last(),
+                  QStringLiteral("Зеллорчики :: %1 *").arg(QFileInfo(package).completeBaseName()));
         EXPECT_FALSE(QFileInfo::exists(session.RecoveryFile()));
     }
 }
@@ -340,18 +337,15 @@ TEST_F(Program, ATerminationSignalEndsTheProgramWhileAMessageBoxIsOpen) {
 TEST_F(Program, PlayTimesOutliveTheProgramAndADamagedFileIsIgnored) {
     const QString package = firstMosaic();
     ASSERT_FALSE(package.isEmpty());
-    ASSERT_TRUE(TemporarySession::WriteFile(
-        session.StoreFile(), "Windows Registry Editor Version 5.00\n\n"
-                             "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
-                             "\"FirstRun\"=dword:00000000\n"
-                             "\"ShowSplashOnStart\"=dword:00000000\n"));
+    ASSERT_TRUE(session.WriteSettings({{"FirstRun", 0}, {"ShowSplashOnStart", 0}}));
     ASSERT_TRUE(TemporarySession::WriteFile(session.StatisticsFile(),
                                             QByteArray("Zellora play times 1\nbest \x01\x02\n")));
     // The best time as the file keeps it, in milliseconds; -1 without one.
     const auto kept = [&] {
         const QList<QByteArray> lines =
             TemporarySession::ReadFile(session.StatisticsFile()).split('\n');
-        if (lines.size() != 3 || lines[0] != "Zellora play times 1" || !lines[1].startsWith("best "))
+        if (lines.size() != 3 || lines[0] != "Zellora play times 1" ||
+            !lines[1].startsWith("best "))
             return qint64(-1);
         return lines[1].split(' ').value(2).toLongLong();
     };
@@ -412,13 +406,8 @@ TEST_F(Program, TheSplashShowsOnlyWhenTheSettingAsksForIt) {
     } cases[] = {{true, {QStringLiteral("splash 348x327"), QStringLiteral("main")}},
                  {false, {QStringLiteral("main")}}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(TemporarySession::WriteFile(
-            session.StoreFile(),
-            QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
-                       "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\r\n"
-                       "\"FirstRun\"=dword:00000000\r\n\"AutoLoadLastGame\"=dword:00000000\r\n"
-                       "\"ShowSplashOnStart\"=dword:0000000") +
-                (c.on ? "1" : "0") + "\r\n"));
+        ASSERT_TRUE(session.WriteSettings(
+            {{"FirstRun", 0}, {"AutoLoadLastGame", 0}, {"ShowSplashOnStart", c.on ? 1u : 0u}}));
         QProcess game;
         said_.clear();
         startPlayer(game, QStringLiteral("splash"));
