@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev
     libjpeg62-turbo-dev zlib1g-dev
     libgtest-dev
     fonts-dejavu-core
