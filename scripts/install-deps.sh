@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
+    # Qt's own dialogs and menus in Russian.
+    qt6-translations-l10n
     libjpeg62-turbo-dev zlib1g-dev
     libgtest-dev
     fonts-dejavu-core
