@@ -492,9 +492,7 @@ void TZipFile::SaveToStream(QIODevice& stream) {
 }
 
 TZipWriter::TZipWriter(QIODevice& stream, qsizetype piece)
-    : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()), piece_(piece) {
-    pending_.reserve(piece_);
-}
+    : stream_(stream), start_(stream.isSequential() ? 0 : stream.pos()), piece_(piece) {}
 
 void TZipWriter::Append(const TLocalFile& local, TFileHeader central) {
     if (central_.size() >= kMaxZipEntries)
