@@ -11,6 +11,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
     cmake --build --preset release -j "$(nproc)"
 )
 
+# --help and --version answer without a window.
+case "${1:-}" in --help | -h | --version) exec "$root/build/release/bin/zellora" "$@" ;; esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: start Zellora from a desktop session (or set QT_QPA_PLATFORM)." >&2
     exit 1
