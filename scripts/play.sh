@@ -11,11 +11,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
     cmake --build --preset release -j "$(nproc)"
 )
 
-# --help and --version answer without a window.
-case "${1:-}" in --help | -h | --version) exec "$root/build/release/bin/zellora" "$@" ;; esac
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: start Zellora from a desktop session (or set QT_QPA_PLATFORM)." >&2
-    exit 1
-fi
+# --help and --version answer without a window; the game itself needs a display.
+case "${1:-}" in
+    --help | -h | --version) ;;
+    *)
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            echo "No display found: start Zellora from a desktop session (or set QT_QPA_PLATFORM)." >&2
+            exit 1
+        fi
+        ;;
+esac
 # Started from the caller's folder, so that a file named relative to it is found.
 exec "$root/build/release/bin/zellora" "$@"
