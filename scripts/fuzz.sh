@@ -18,12 +18,33 @@ build=build/fuzz
 # not a finding.
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 
+# Linux shares the processor between sessions (autogroups) before it looks at nice values, so a
+# nice fuzzer started from one terminal still takes half of a core that a build in another
+# terminal wants. Each fuzzer therefore runs in a session of its own whose share is the lowest;
+# SIGINT and SIGTERM to this script are passed on, and the fuzzer ends as after Ctrl-C.
+run_low() {
+    setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' run_low "$@" &
+    local child=$!
+    trap 'kill -INT "$child" 2>/dev/null; interrupted=1' INT TERM
+    local status=0
+    wait "$child" || status=$?
+    # A trapped signal ends the first wait early; the fuzzer is still writing its statistics.
+    while kill -0 "$child" 2>/dev/null; do
+        status=0
+        wait "$child" || status=$?
+    done
+    trap - INT TERM
+    return "$status"
+}
+interrupted=0
+
 if [[ "${1:-}" == merge ]]; then
     for name in "${all[@]}"; do
         [[ -d $build/corpus/$name ]] || continue
         mkdir -p fuzz/corpus/"$name"
-        nice -n 19 "$build"/bin/"${name}"_fuzzer -merge=1 fuzz/corpus/"$name" \
+        run_low "$build"/bin/"${name}"_fuzzer -merge=1 fuzz/corpus/"$name" \
             "$build"/corpus/"$name" >"$build"/logs/"$name"-merge.log 2>&1
+        if ((interrupted)); then exit 130; fi
     done
     du -sh fuzz/corpus
     exit 0
@@ -49,9 +70,15 @@ for name in "${names[@]}"; do
     [[ -f fuzz/$name.dict ]] && options+=(-dict=fuzz/"$name".dict)
     echo "$name: $seconds s, log in $build/logs/$name.log"
     # A failure ends that fuzzer's run only; the next one still runs.
-    nice -n 19 "$build"/bin/"${name}"_fuzzer -runs=10000000 -max_total_time="$seconds" \
+    run_low "$build"/bin/"${name}"_fuzzer -runs=10000000 -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build"/artifacts/"$name"/ "${options[@]}" \
         "$build"/corpus/"$name" fuzz/corpus/"$name" "$build"/seeds/"$name" \
-        >"$build"/logs/"$name".log 2>&1 || echo "$name: a finding, see $build/artifacts/$name/"
+        >"$build"/logs/"$name".log 2>&1 || status=$?
+    if ((interrupted)); then
+        echo "$name: interrupted"
+        exit 130
+    fi
+    ((${status:-0} == 0)) || echo "$name: a finding, see $build/artifacts/$name/"
+    status=0
 done
