@@ -26,12 +26,12 @@ run_low() {
     setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' run_low "$@" &
     local child=$!
     trap 'kill -INT "$child" 2>/dev/null; interrupted=1' INT TERM
-    local status=0
-    wait "$child" || status=$?
-    # A trapped signal ends the first wait early; the fuzzer is still writing its statistics.
-    while kill -0 "$child" 2>/dev/null; do
+    # A trapped signal ends a wait early, while the fuzzer is still writing its statistics.
+    local status
+    while :; do
         status=0
         wait "$child" || status=$?
+        kill -0 "$child" 2>/dev/null || break
     done
     trap - INT TERM
     return "$status"
@@ -44,7 +44,6 @@ if [[ "${1:-}" == merge ]]; then
         mkdir -p fuzz/corpus/"$name"
         run_low "$build"/bin/"${name}"_fuzzer -merge=1 fuzz/corpus/"$name" \
             "$build"/corpus/"$name" >"$build"/logs/"$name"-merge.log 2>&1
-        if ((interrupted)); then exit 130; fi
     done
     du -sh fuzz/corpus
     exit 0
@@ -70,6 +69,7 @@ for name in "${names[@]}"; do
     [[ -f fuzz/$name.dict ]] && options+=(-dict=fuzz/"$name".dict)
     echo "$name: $seconds s, log in $build/logs/$name.log"
     # A failure ends that fuzzer's run only; the next one still runs.
+    status=0
     run_low "$build"/bin/"${name}"_fuzzer -runs=10000000 -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build"/artifacts/"$name"/ "${options[@]}" \
@@ -79,6 +79,5 @@ for name in "${names[@]}"; do
         echo "$name: interrupted"
         exit 130
     fi
-    ((${status:-0} == 0)) || echo "$name: a finding, see $build/artifacts/$name/"
-    status=0
+    ((status == 0)) || echo "$name: a finding, see $build/artifacts/$name/"
 done
