@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the language package as its description "desc.txt" (and as the
-// dynamic and static files of every language it lists) and selects each language in turn:
-// the package loads or counts as absent, and the text table keeps its size and its bounds.
+// dynamic and static files of every language it lists) and selects the first languages it lists
+// in turn: the package loads or counts as absent, and the text table keeps its size and its
+// bounds.
 #include "fuzz_support.h"
 #include "files/zip_file.h"
 #include "lang/dynamic_text.h"
@@ -23,20 +24,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = scratch->filePath(QStringLiteral("lang.pkg"));
-    {
-        TZipFile zip;
-        zip.SetUncompressed(zip.AddFile("desc.txt"), bytes);
-        // Whatever prefix a language names, a short one may find these.
-        for (const char* entry : {"dynamic.txt", "static.txt", "en\\dynamic.txt", "en/static.txt"})
-            zip.SetUncompressed(zip.AddFile(entry), bytes);
-        zip.SaveToFile(path);
-    }
+    // One archive for every run, its entries rewritten: a new one would start and end a deflater
+    // each run, and those large buffers took a quarter of the time.
+    // Whatever prefix a language names, a short one may find the entries after "desc.txt".
+    static TZipFile zip = [] {
+        TZipFile made;
+        for (const char* entry :
+             {"desc.txt", "dynamic.txt", "static.txt", "en\\dynamic.txt", "en/static.txt"})
+            made.AddFile(entry);
+        return made;
+    }();
+    for (int entry = 0; entry < int(zip.Files.size()); ++entry)
+        zip.SetUncompressed(entry, bytes);
+    zip.SaveToFile(path);
     LangPARAM lang(path);
     check(lang.Loaded == !lang.PackagePath.isEmpty());
     if (!lang.Loaded)
         check(lang.Languages.isEmpty() && lang.LanguageNames.isEmpty());
+    // Each key once, and only the first few: the fiftieth language of a list runs the code the
+    // fourth ran, and a list of hundreds made a run a hundred times longer.
+    constexpr int kMostSelected = 4;
+    QStringList selectedKeys;
     for (const QString& line : QStringList(lang.Languages)) {
         const QString key = line.section(QLatin1Char('='), 0, 0);
+        if (selectedKeys.contains(key))
+            continue;
+        if (selectedKeys.size() == kMostSelected)
+            break;
+        selectedKeys << key;
         const bool selected = lang.SelectLanguage(key);
         // A listed language can always be selected by its key.
         if (line.contains(QLatin1Char('=')))

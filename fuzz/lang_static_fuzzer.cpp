@@ -61,14 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = scratch->filePath(QStringLiteral("lang.pkg"));
-    {
-        TZipFile zip;
-        zip.SetUncompressed(zip.AddFile("desc.txt"),
-                            "[Files]\r\nstatic=static.txt\r\n[Stuff]\r\nEnglish=en\\\r\n"
-                            "[Trans]\r\nEnglish=English\r\n");
-        zip.SetUncompressed(zip.AddFile("en\\static.txt"), bytes);
-        zip.SaveToFile(path);
-    }
+    // One archive for every run, its static file rewritten: a new one would start and end a
+    // deflater each run.
+    static TZipFile zip = [] {
+        TZipFile made;
+        made.SetUncompressed(made.AddFile("desc.txt"),
+                             "[Files]\r\nstatic=static.txt\r\n[Stuff]\r\nEnglish=en\\\r\n"
+                             "[Trans]\r\nEnglish=English\r\n");
+        made.AddFile("en\\static.txt");
+        return made;
+    }();
+    zip.SetUncompressed(1, bytes);
+    zip.SaveToFile(path);
     LangPARAM lang(path);
     check(lang.Loaded && lang.SelectLanguage(QStringLiteral("English")));
     Window window;
