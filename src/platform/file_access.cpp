@@ -115,7 +115,8 @@ bool OpenRegularFile(QFile& file, const QString& path, FileFailure* out) {
 QByteArray ReadAtMost(QIODevice& device, qint64 limit) {
     // A file says how much it holds: that and one byte more are asked for first, so that a
     // file read whole takes one read and one allocation. Anything beyond (a file still growing,
-    // a pipe) follows in pieces.
+    // a pipe) follows in pieces. A file's read comes short only at its end; a pipe's whenever
+    // the writer is slower.
     constexpr qint64 kPiece = qint64(64) << 10;
     qint64 next =
         device.isSequential() ? kPiece : qMax<qint64>(0, device.size() - device.pos()) + 1;
@@ -126,7 +127,7 @@ QByteArray ReadAtMost(QIODevice& device, qint64 limit) {
         bytes.resize(had + qsizetype(want));
         const qint64 got = device.read(bytes.data() + had, want);
         bytes.resize(had + qsizetype(qMax<qint64>(got, 0)));
-        if (got <= 0)
+        if (got <= 0 || (got < want && !device.isSequential()))
             break;
         next = kPiece;
     }
