@@ -29,7 +29,7 @@ QString cleanValue(const QString& raw) {
 } // namespace
 
 bool IniFile::Load(const QString& path, FileFailure* failure) {
-    sections_.clear();
+    Clear();
     FileFailure why;
     const auto fail = [&](const FileFailure& reason) {
         if (failure != nullptr)
@@ -62,7 +62,7 @@ bool IniFile::Load(const QString& path, FileFailure* failure) {
 }
 
 void IniFile::Parse(const QByteArray& bytes) {
-    sections_.clear();
+    Clear();
     Section* current = nullptr;
     // Sections that repeat a name already seen are skipped, as the profile functions only
     // ever find the first one.
@@ -76,10 +76,8 @@ void IniFile::Parse(const QByteArray& bytes) {
             qsizetype close = line.indexOf(QLatin1Char(']'));
             const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
             skipping = Find(name) != nullptr;
-            if (!skipping) {
-                sections_.push_back(Section{name, {}, {}});
-                current = &sections_.back();
-            }
+            if (!skipping)
+                current = &Append(name);
             continue;
         }
         if (current == nullptr || skipping)
@@ -92,17 +90,25 @@ void IniFile::Parse(const QByteArray& bytes) {
     }
 }
 
+void IniFile::Clear() {
+    sections_.clear();
+    sectionIndex_.clear();
+}
+
 const IniFile::Section* IniFile::Find(const QString& section) const {
-    const QString folded = foldCase(section);
-    for (const Section& candidate : sections_)
-        if (foldCase(candidate.name) == folded)
-            return &candidate;
-    return nullptr;
+    const auto index = sectionIndex_.constFind(foldCase(section));
+    return index == sectionIndex_.cend() ? nullptr : &sections_[size_t(*index)];
 }
 
 IniFile::Section& IniFile::FindOrAppend(const QString& section) {
     if (const Section* found = Find(section))
         return const_cast<Section&>(*found);
+    return Append(section);
+}
+
+// The caller has made sure no section of the name is there yet.
+IniFile::Section& IniFile::Append(const QString& section) {
+    sectionIndex_.insert(foldCase(section), static_cast<int>(sections_.size()));
     sections_.push_back(Section{section, {}, {}});
     return sections_.back();
 }

@@ -60,9 +60,14 @@ private:
         QHash<QString, int> firstIndex; // folded key -> index of its first line
     };
 
+    void Clear();
     const Section* Find(const QString& section) const;
     Section& FindOrAppend(const QString& section);
+    Section& Append(const QString& section);
     static void AddEntry(Section& section, const QString& key, const QString& value);
 
     std::vector<Section> sections_;
+    // Folded section name -> index in sections_: a file of many thousand sections is found
+    // through in linear time, not in their square.
+    QHash<QString, int> sectionIndex_;
 };

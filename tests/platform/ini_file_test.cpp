@@ -130,4 +130,22 @@ TEST(IniFile, LoadsHostileFilesSafely) {
     const QString folder = dir.filePath("folder.ini");
     QDir(dir.path()).mkdir("folder.ini");
     EXPECT_FALSE(ini.Load(folder));
+
+    // As many sections as the largest file holds, in any case: each is found, and a repeated
+    // name in another case stays the first one's.
+    QByteArray sections;
+    int count = 0;
+    for (; sections.size() < IniFile::kMaxFileSize - 64; ++count)
+        sections += "[s" + QByteArray::number(count) + "]\r\nk=" + QByteArray::number(count) + "\r\n";
+    sections += "[S0]\r\nk=again\r\n";
+    const QString many = dir.filePath("many.ini");
+    ASSERT_TRUE(WriteFileBytes(many, sections));
+    ASSERT_TRUE(ini.Load(many));
+    EXPECT_GT(count, 150000);
+    for (const int index : {0, count / 2, count - 1})
+        EXPECT_EQ(ini.ReadInteger("S" + QString::number(index), "K", -1), index);
+    EXPECT_TRUE(ini.WriteString("s1", "k", "changed"));
+    QByteArray expected = sections.chopped(qsizetype(qstrlen("[S0]\r\nk=again\r\n")));
+    expected.replace("[s1]\r\nk=1\r\n", "[s1]\r\nk=changed\r\n");
+    EXPECT_EQ(ini.ToBytes(), expected);
 }
