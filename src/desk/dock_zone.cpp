@@ -43,17 +43,48 @@ void DockZone::LayoutDock(int w, int h, const QRect& board) {
     }
 }
 
-void DockZone::MarkBlockedCells(const std::vector<TMyBitBtn*>& boardTiles) {
-    for (const auto& cell : Cells)
-        cell->Taken = cell->Occupant != nullptr || LiesByBoard(*cell, boardTiles);
+namespace {
+
+int floorDiv(int value, int divisor) {
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
-bool DockZone::LiesByBoard(const TGameCell& cell, const std::vector<TMyBitBtn*>& boardTiles) const {
-    return std::any_of(boardTiles.begin(), boardTiles.end(), [&](const TMyBitBtn* tile) {
-        const TGameCell* home = tile->HomeCell;
-        return home != nullptr && std::abs(cell.Left - home->Left) <= CellWidth &&
-               std::abs(cell.Top - home->Top) <= CellHeight;
-    });
+} // namespace
+
+DockZone::BoardHomes::BoardHomes(const DockZone& dock, const std::vector<TMyBitBtn*>& boardTiles)
+    : reachX_(std::max(dock.CellWidth, 0)), reachY_(std::max(dock.CellHeight, 0)) {
+    for (const TMyBitBtn* tile : boardTiles)
+        if (const TGameCell* home = tile->HomeCell)
+            bins_[key(floorDiv(home->Left, reachX_ + 1), floorDiv(home->Top, reachY_ + 1))]
+                .push_back(home);
+}
+
+quint64 DockZone::BoardHomes::key(int column, int row) {
+    return (quint64(quint32(column)) << 32) | quint32(row);
+}
+
+bool DockZone::BoardHomes::Near(const TGameCell& cell) const {
+    // A home within reach lies in a bin from (left - reach) to (left + reach): a span of
+    // 2 reach + 1 pixels crosses at most three bins of reach + 1.
+    for (int column = floorDiv(cell.Left - reachX_, reachX_ + 1);
+         column <= floorDiv(cell.Left + reachX_, reachX_ + 1); ++column)
+        for (int row = floorDiv(cell.Top - reachY_, reachY_ + 1);
+             row <= floorDiv(cell.Top + reachY_, reachY_ + 1); ++row) {
+            const auto bin = bins_.constFind(key(column, row));
+            if (bin == bins_.cend())
+                continue;
+            for (const TGameCell* home : *bin)
+                if (std::abs(cell.Left - home->Left) <= reachX_ &&
+                    std::abs(cell.Top - home->Top) <= reachY_)
+                    return true;
+        }
+    return false;
+}
+
+void DockZone::MarkBlockedCells(const std::vector<TMyBitBtn*>& boardTiles) {
+    const BoardHomes homes(*this, boardTiles);
+    for (const auto& cell : Cells)
+        cell->Taken = cell->Occupant != nullptr || homes.Near(*cell);
 }
 
 bool DockZone::HasFreeCell() const {

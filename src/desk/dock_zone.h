@@ -2,6 +2,7 @@
 
 #include "desk/game_desk.h"
 
+#include <QHash>
 #include <vector>
 
 class TMyBevel;
@@ -15,10 +16,24 @@ public:
 
     // Sizes, places and empties the grid for cells of w x h around the board rectangle.
     void LayoutDock(int w, int h, const QRect& board);
+    // The board tiles' home cells, sorted into bins one dock cell and a pixel wide and high, so
+    // that a dock cell looks only at the nine bins it can reach: a dock of a million cells around
+    // a thousand tiles (tiny tiles on a large window) is not a billion comparisons.
+    class BoardHomes {
+    public:
+        BoardHomes(const DockZone& dock, const std::vector<TMyBitBtn*>& boardTiles);
+        // The cell lies within one dock cell of a home cell: it never holds a tile.
+        bool Near(const TGameCell& cell) const;
+
+    private:
+        static quint64 key(int column, int row);
+        int reachX_;
+        int reachY_;
+        QHash<quint64, std::vector<const TGameCell*>> bins_;
+    };
+
     // Recomputes every Taken: occupied, or within one cell of a board tile's home cell.
     void MarkBlockedCells(const std::vector<TMyBitBtn*>& boardTiles);
-    // The cell lies within one cell of a board tile's home cell: it never holds a tile.
-    bool LiesByBoard(const TGameCell& cell, const std::vector<TMyBitBtn*>& boardTiles) const;
     bool HasFreeCell() const;
     // Full hides the frame; not full shows it.
     void SetFull(bool full);

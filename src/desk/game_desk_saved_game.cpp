@@ -236,6 +236,7 @@ void GameDesk::PlaceTiles(const PlacementPlan& plan, const std::function<void()>
     // Dock places belong to the window size the game was saved at: a tile whose place this
     // dock does not have, or has by the board, is parked again once every tile is in.
     std::vector<TMyBitBtn*> toPark;
+    const DockZone::BoardHomes homes(*Dock, Tiles);
     for (const PlacementPlan::Line& line : plan.dock) {
         TMyBitBtn* tile = line.tile;
         if (tile->Docked)
@@ -245,7 +246,7 @@ void GameDesk::PlaceTiles(const PlacementPlan& plan, const std::function<void()>
         if (tilePlaced)
             tilePlaced();
         TGameCell* cell = Dock->CellAt(line.column, line.row);
-        if (cell == nullptr || Dock->LiesByBoard(*cell, Tiles)) {
+        if (cell == nullptr || homes.Near(*cell)) {
             toPark.push_back(tile);
             continue;
         }

@@ -89,6 +89,21 @@ TEST_F(GameDeskTest, LaysOutBoardNetAndDockInThePanel) {
                       column >= 1 && column <= 6 && row >= 1 && row <= 6);
 }
 
+// Tiles of one pixel: the dock is a grid of 400,000 cells round a board of 1,024 tiles, and only
+// the cells over the board and the ring next to it are blocked.
+TEST_F(GameDeskTest, BlocksOnlyTheRingByABoardOfTinyTiles) {
+    Build(32, 32, 1, 1);
+    const DockZone& dock = *desk->Dock;
+    ASSERT_EQ(dock.Cells.size(), size_t(774 * 537));
+    EXPECT_EQ(takenCount(dock), 34 * 34);
+    const QRect ring = desk->BoardRect.adjusted(-1, -1, 1, 1);
+    for (const auto& cell : dock.Cells) {
+        if (cell->Taken) {
+            ASSERT_TRUE(ring.contains(cell->Rect())) << cell->Left << ", " << cell->Top;
+        }
+    }
+}
+
 TEST_F(GameDeskTest, CentresTheBoardAlsoInAPanelSmallerThanIt) {
     struct Case {
         QSize panel;
