@@ -3,6 +3,7 @@
 #include "app/program_data.h"
 #include "files/description.h"
 #include "files/extractor.h"
+#include "files/mosaic_package.h"
 #include "files/zip_file.h"
 #include "platform/dialogs.h"
 #include "tools/mzt_commands.h"
@@ -16,11 +17,6 @@
 #include <optional>
 
 namespace {
-
-// The largest picture a mosaic can hold: the editor cuts pictures no larger than the screen,
-// and the package limits are made for an 8K screen (files/zip_file.h).
-constexpr qint64 kMaxPictureSide = 7680;
-constexpr qint64 kMaxPicturePixels = qint64(7680) * 4320;
 
 // Keeps the package reader's last message (it would go to standard error) as the reason of a
 // failure.
@@ -65,7 +61,8 @@ MosaicShape readShape(const QStringList& description) {
     MosaicShape shape;
     shape.columns = number("X_Size");
     shape.rows = number("Y_Size");
-    if (shape.columns < 1 || shape.rows < 1)
+    if (shape.columns < 1 || shape.rows < 1 || shape.columns > kMaxMosaicGrid ||
+        shape.rows > kMaxMosaicGrid)
         throw Refusal{QStringLiteral("desc.txt: %1 x %2 tiles").arg(shape.columns).arg(shape.rows)};
     if (DescriptionHasKey(description, QStringLiteral("Cell_X_Size")) &&
         DescriptionHasKey(description, QStringLiteral("Cell_Y_Size")))
@@ -82,7 +79,7 @@ void limitTo(const MosaicShape& shape) {
                           .arg(shape.cell.height())};
     const qint64 width = qint64(shape.columns) * shape.cell.width();
     const qint64 height = qint64(shape.rows) * shape.cell.height();
-    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
+    if (width > kMaxMosaicSide || height > kMaxMosaicSide || width * height > kMaxMosaicPixels)
         throw Refusal{QStringLiteral("%1 x %2 tiles of %3 x %4 pixels: larger than a mosaic can be")
                           .arg(shape.columns)
                           .arg(shape.rows)
@@ -106,6 +103,13 @@ public:
 
         if (!reader_.SetSource(package_))
             throw Refusal{QStringLiteral("no such file")};
+        // A description of millions of empty lines would be millions of strings.
+        const int entry = reader_.EntryIndex(QStringLiteral("desc.txt"));
+        const qint64 claimed = entry < 0 ? 0 : reader_.Archive().Files.at(entry).UncompressedSize;
+        if (claimed > kMaxDescriptionBytes)
+            throw Refusal{QStringLiteral("desc.txt: %1 bytes, more than a description can need (%2)")
+                              .arg(claimed)
+                              .arg(kMaxDescriptionBytes)};
         QStringList description;
         if (!reader_.ReadText(description, QStringLiteral("desc.txt")))
             throw Refusal{messages_.text.isEmpty()
