@@ -12,8 +12,10 @@
 class SkinEngine {
 public:
     // Limits on the user's skin folder: it is read at every listing and a file is read whole.
+    // A skin of the game's own is under 7 KiB; Qt matches every rule against every widget, and
+    // 256 KiB of rules took 1.4 s to reach a hundred widgets (the window has more).
     static constexpr int kMaxUserSkins = 64;
-    static constexpr qint64 kMaxSkinBytes = 256 * 1024;
+    static constexpr qint64 kMaxSkinBytes = 64 * 1024;
     static constexpr int kMaxNameLength = 64;
 
     // `userFolder`: where the user's skins are looked for (UserSkinFolder() by default).
