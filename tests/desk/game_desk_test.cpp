@@ -8,10 +8,12 @@
 #include "hostile_files.h"
 #include "net/net_cells.h"
 #include "net/t_my_bevel.h"
+#include "platform/ini_file.h"
 #include "platform/window_message.h"
 
 #include <QFile>
 #include <QTest>
+#include <map>
 #include <set>
 
 namespace {
@@ -102,6 +104,34 @@ TEST_F(GameDeskTest, BlocksOnlyTheRingByABoardOfTinyTiles) {
             ASSERT_TRUE(ring.contains(cell->Rect())) << cell->Left << ", " << cell->Top;
         }
     }
+}
+
+// A damaged or hand-made saved game may name a tile again: its last line counts, for its cell
+// and for its figure; a docked tile is in none.
+TEST_F(GameDeskTest, ATilesLastLineSaysWhereItIsAndInWhichFigure) {
+    Build();
+    IniFile ini;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            ini.WriteString("Main", QStringLiteral("GameBut_%1_%2").arg(column).arg(row),
+                            QStringLiteral("%1_%2").arg(column).arg(row));
+    QByteArray text = ini.ToBytes();
+    for (const char* line : {"GameBut_0_0=0_0_5", "GameBut_1_0=1_0_5", "GameBut_0_1=0_1_5",
+                             "GameBut_2_0=2_0_7", "GameBut_3_0=3_0_7", "GameBut_1_0=1_0",
+                             "GameBut_2_0=2_0_5", "GameBut_0_1=1_1_5", "GameBut_1_1=0_1"})
+        text += QByteArray(line) + "\r\n";
+    ini.Parse(text + "[Dock]\r\nGameBut_3_0=0_0\r\n");
+    ASSERT_TRUE(desk->LoadGame(ini));
+
+    std::map<int, std::set<QString>> figures;
+    for (int i = 0; i < desk->PictoPairs->Figures->Count(); ++i)
+        for (const TMyBitBtn* tile : desk->PictoPairs->Figures->At(i)->Tiles)
+            figures[desk->PictoPairs->Figures->At(i)->Id].insert(tile->objectName());
+    EXPECT_EQ(figures, (std::map<int, std::set<QString>>{
+                           {5, {"GameBut_0_0", "GameBut_2_0", "GameBut_0_1"}}}));
+    EXPECT_EQ(PlaceOf(Tile(0, 1)), std::make_pair(1, 1));
+    EXPECT_TRUE(Tile(3, 0)->Docked);
+    ExpectConsistent();
 }
 
 TEST_F(GameDeskTest, CentresTheBoardAlsoInAPanelSmallerThanIt) {
