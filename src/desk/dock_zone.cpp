@@ -21,11 +21,16 @@ void DockZone::LayoutDock(int w, int h, const QRect& board) {
     // The board's thresholds, for exchanges inside the dock.
     QuarterCell = QPoint(w / 4, h / 4);
     ThirdCell = QPoint(w / 3, h / 3);
+    // Past the limit the grid keeps the parity of its count, and so its alignment with the board.
+    const auto bounded = [](int cells) {
+        return cells <= kMaxCellsEachWay ? cells
+                                         : kMaxCellsEachWay - (cells - kMaxCellsEachWay) % 2;
+    };
     if (w <= 0 || h <= 0) {
         Columns = Rows = 0;
     } else {
-        Columns = std::abs(panelWidth - board.width()) / w + board.width() / w;
-        Rows = std::abs(panelHeight - board.height()) / h + board.height() / h;
+        Columns = bounded(std::abs(panelWidth - board.width()) / w + board.width() / w);
+        Rows = bounded(std::abs(panelHeight - board.height()) / h + board.height() / h);
     }
     ZoneWidth = Columns * w;
     ZoneHeight = Rows * h;

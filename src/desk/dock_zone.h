@@ -12,6 +12,11 @@ class TMyBevel;
 // parked tiles, one per cell. The frame outlines the grid while it has room.
 class DockZone : public GameDesk {
 public:
+    // At most this many cells each way, centred like the board: tiles of 15 pixels fill a 4K
+    // screen with 256, and tiles of a pixel would make millions of cells (half a gigabyte on a
+    // 4K screen) for a board of at most 1,024 tiles.
+    static constexpr int kMaxCellsEachWay = 256;
+
     DockZone(int columns, int rows, TMyBevel* frame);
 
     // Sizes, places and empties the grid for cells of w x h around the board rectangle.

@@ -91,12 +91,16 @@ TEST_F(GameDeskTest, LaysOutBoardNetAndDockInThePanel) {
                       column >= 1 && column <= 6 && row >= 1 && row <= 6);
 }
 
-// Tiles of one pixel: the dock is a grid of 400,000 cells round a board of 1,024 tiles, and only
-// the cells over the board and the ring next to it are blocked.
+// Tiles of one pixel: the dock is not a grid of 774 x 537 cells round a board of 1,024 tiles but
+// the largest one of the same alignment, centred, and only the cells over the board and the ring
+// next to it are blocked.
 TEST_F(GameDeskTest, BlocksOnlyTheRingByABoardOfTinyTiles) {
     Build(32, 32, 1, 1);
     const DockZone& dock = *desk->Dock;
-    ASSERT_EQ(dock.Cells.size(), size_t(774 * 537));
+    ASSERT_EQ(dock.Columns, DockZone::kMaxCellsEachWay);
+    ASSERT_EQ(dock.Rows, DockZone::kMaxCellsEachWay - 1);
+    EXPECT_EQ(QRect(dock.ZoneLeft, dock.ZoneTop, dock.ZoneWidth, dock.ZoneHeight),
+              QRect((774 - 256) / 2, (537 - 255) / 2, 256, 255));
     EXPECT_EQ(takenCount(dock), 34 * 34);
     const QRect ring = desk->BoardRect.adjusted(-1, -1, 1, 1);
     for (const auto& cell : dock.Cells) {
