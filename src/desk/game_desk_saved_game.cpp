@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -129,6 +130,19 @@ private:
     std::unordered_map<const TMyBitBtn*, size_t> latest_;
 };
 
+// A tile named again by a later line goes where its last line says, the earlier lines dropped
+// before anything moves: a file repeating its lines costs no more moves (nor progress steps)
+// than it has tiles.
+void keepLastLinePerTile(std::vector<PlacementPlan::Line>& lines) {
+    std::unordered_set<const TMyBitBtn*> seen;
+    std::vector<PlacementPlan::Line> kept;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (seen.insert(line->tile).second)
+            kept.push_back(*line);
+    std::reverse(kept.begin(), kept.end());
+    lines = std::move(kept);
+}
+
 } // namespace
 
 PreSets GameDesk::WindowHead(const QString& packagePath) const {
@@ -220,6 +234,8 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
         // Docked tiles belong to no figure.
         figures.Forget(tile);
     }
+    keepLastLinePerTile(plan.board);
+    keepLastLinePerTile(plan.dock);
     std::vector<Buts_Gr> figureEntries = std::move(figures).Entries();
 
     // Figures come back in ascending order of their numbers, each with its own number.
