@@ -16,14 +16,14 @@ bool hasLineBreak(const QString& text) {
 }
 
 // The profile functions trim the value and drop one pair of matching enclosing quotes.
-QString cleanValue(const QString& raw) {
-    QString value = raw.trimmed();
+QString cleanValue(QStringView raw) {
+    QStringView value = raw.trimmed();
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            value = value.mid(1, value.size() - 2);
+            value = value.sliced(1, value.size() - 2);
     }
-    return value;
+    return value.toString();
 }
 
 } // namespace
@@ -65,29 +65,38 @@ void IniFile::Parse(const QByteArray& bytes) {
     Clear();
     Section* current = nullptr;
     // Sections that repeat a name already seen are skipped, as the profile functions only
-    // ever find the first one.
+    // ever find the first one; so are sections and lines past the limits. Lines are looked at
+    // where they lie in the text, and only those kept are copied.
     bool skipping = false;
-    const QStringList lines = SplitTextLines(DecodeAnsiText(bytes));
-    for (const QString& rawLine : lines) {
-        const QString line = rawLine.trimmed();
+    qsizetype kept = 0;
+    const QString text = DecodeAnsiText(bytes);
+    ForEachTextLine(text, [&](QStringView rawLine) {
+        const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
+            return;
         if (line.startsWith(QLatin1Char('['))) {
-            qsizetype close = line.indexOf(QLatin1Char(']'));
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            // Past the limit every section is skipped, whatever its name.
+            skipping = qsizetype(sections_.size()) >= kMaxSections;
+            if (skipping)
+                return;
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QString name =
+                (close < 0 ? line.sliced(1) : line.sliced(1, close - 1)).trimmed().toString();
             skipping = Find(name) != nullptr;
             if (!skipping)
                 current = &Append(name);
-            continue;
+            return;
         }
-        if (current == nullptr || skipping)
-            continue;
+        if (current == nullptr || skipping || kept >= kMaxLines)
+            return;
+        ++kept;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
-            AddEntry(*current, line, QString());
+            AddEntry(*current, line.toString(), QString());
         else
-            AddEntry(*current, line.left(equals).trimmed(), cleanValue(line.mid(equals + 1)));
-    }
+            AddEntry(*current, line.first(equals).trimmed().toString(),
+                     cleanValue(line.sliced(equals + 1)));
+    });
 }
 
 void IniFile::Clear() {

@@ -20,6 +20,11 @@ public:
 
     // Files above this size are refused: a saved game of the largest board is about 30 KB.
     static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+    // Reading keeps the first sections and key lines up to these numbers, in file order, and
+    // drops the rest: a saved game has three sections and a line for each of its at most 1,024
+    // tiles. A file of the largest size made of short sections took 600 MB before.
+    static constexpr qsizetype kMaxSections = 64;
+    static constexpr qsizetype kMaxLines = 16384;
 
     // Replaces the contents with the file's; a missing file reads as an empty profile. False
     // (and an empty profile, with the reason) when the file cannot be read, is no regular file

@@ -131,21 +131,33 @@ TEST(IniFile, LoadsHostileFilesSafely) {
     QDir(dir.path()).mkdir("folder.ini");
     EXPECT_FALSE(ini.Load(folder));
 
-    // As many sections as the largest file holds, in any case: each is found, and a repeated
-    // name in another case stays the first one's.
-    QByteArray sections;
-    int count = 0;
-    for (; sections.size() < IniFile::kMaxFileSize - 64; ++count)
-        sections += "[s" + QByteArray::number(count) + "]\r\nk=" + QByteArray::number(count) + "\r\n";
-    sections += "[S0]\r\nk=again\r\n";
-    const QString many = dir.filePath("many.ini");
-    ASSERT_TRUE(WriteFileBytes(many, sections));
-    ASSERT_TRUE(ini.Load(many));
+    // The largest file of short sections, and of one section's lines: the first sections and
+    // lines up to the limits are kept in file order, the rest dropped; a repeated name in
+    // another case is still the first section's.
+    QByteArray sections = "[s0]\r\nk=0\r\n[S0]\r\nk=again\r\n";
+    QByteArray kept = "[s0]\r\nk=0\r\n";
+    int count = 1;
+    for (; sections.size() < IniFile::kMaxFileSize - 64; ++count) {
+        const QByteArray section = "[s" + QByteArray::number(count) + "]\r\nk=" +
+                                   QByteArray::number(count) + "\r\n";
+        sections += section;
+        if (count < IniFile::kMaxSections)
+            kept += section;
+    }
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("sections.ini"), sections));
+    ASSERT_TRUE(ini.Load(dir.filePath("sections.ini")));
     EXPECT_GT(count, 150000);
-    for (const int index : {0, count / 2, count - 1})
-        EXPECT_EQ(ini.ReadInteger("S" + QString::number(index), "K", -1), index);
-    EXPECT_TRUE(ini.WriteString("s1", "k", "changed"));
-    QByteArray expected = sections.chopped(qsizetype(qstrlen("[S0]\r\nk=again\r\n")));
-    expected.replace("[s1]\r\nk=1\r\n", "[s1]\r\nk=changed\r\n");
-    EXPECT_EQ(ini.ToBytes(), expected);
+    EXPECT_EQ(ini.ReadInteger("S0", "K", -1), 0);
+    EXPECT_EQ(ini.ReadInteger("s63", "k", -1), 63);
+    EXPECT_FALSE(ini.HasSection("s64"));
+    EXPECT_EQ(ini.ToBytes(), kept);
+
+    QByteArray lines = "[Main]\r\n";
+    for (int i = 0; lines.size() < IniFile::kMaxFileSize - 64; ++i)
+        lines += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("lines.ini"), lines));
+    ASSERT_TRUE(ini.Load(dir.filePath("lines.ini")));
+    EXPECT_EQ(ini.Keys("Main").size(), IniFile::kMaxLines);
+    EXPECT_EQ(ini.ReadInteger("Main", "k16383", -1), 16383);
+    EXPECT_EQ(ini.ReadInteger("Main", "k16384", -1), -1);
 }

@@ -1,9 +1,11 @@
 // Crafted packages and pictures opened as a player opens them - in the real main window, in a
 // process of its own with 1 GiB of address space and a limit of processor time - are each
 // refused with one message, in bounded memory and within a second of processor time; and
-// zellora-mzt refuses the same files for the same reasons.
+// zellora-mzt refuses the same files for the same reasons. Saved games made of repeats open within
+// the same bounds.
 #include "files/jpeg_codec.h"
 #include "hostile_files.h"
+#include "platform/ini_file.h"
 #include "support/temporary_session.h"
 
 #include <QFile>
@@ -134,5 +136,42 @@ TEST(HostileFiles, PicturesAreRefusedByTheEditorAndByMake) {
         const QString out = dir.filePath(QStringLiteral("out.mzt"));
         expectToolRefuses({QStringLiteral("make"), paths[qsizetype(i)], out}, pictures[i].reason);
         EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+// Saved games of the largest size made of what a damaged or crafted file may repeat, after a
+// sound head naming a sound package: sections, and the lines of one board. Each opens (its
+// tiles where their last lines say) at a cost of at most a second of processor time and
+// bounded memory.
+TEST(HostileFiles, SavedGamesOfRepeatsOpenInBoundedTime) {
+    QTemporaryDir dir;
+    const QString package = writeInto(dir, QStringLiteral("sound.mzt"),
+                                      UniformPackage(DescriptionText(3, 3, QSize(40, 30)), 3, 3,
+                                                     EncodeJpeg(PlacePicture(QSize(40, 30)))));
+    const QByteArray head = "[PreSets]\r\nVersion=2.2\r\nSrcFile=" + package.toUtf8() + "\r\n";
+    const qsizetype fileSize = IniFile::kMaxFileSize - 64;
+    QByteArray sections = head;
+    for (int i = 0; sections.size() < fileSize; ++i)
+        sections += "[s" + QByteArray::number(i) + "]\r\nk=1\r\n";
+    QByteArray repeats = head + "[Main]\r\n";
+    while (repeats.size() < fileSize)
+        repeats += "GameBut_2_2=2_2\r\nGameBut_0_0=1_0_7\r\nGameBut_1_0=0_0_7\r\n";
+    const QStringList paths{writeInto(dir, QStringLiteral("sections.smg"), sections),
+                            writeInto(dir, QStringLiteral("repeats.smg"), repeats)};
+
+    LimitedRun run;
+    const auto openings = OpenInTheWindow(QStringLiteral("saved"), paths, run);
+    EXPECT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_EQ(openings.count(path), 1u);
+        const Opening& opened = openings.at(path);
+        EXPECT_TRUE(opened.game);
+        EXPECT_EQ(opened.messages, 0) << opened.text.toStdString();
+        EXPECT_GE(opened.cpuMs, 0);
+        EXPECT_LT(opened.cpuMs, kMaxCpuMs);
+        EXPECT_GE(opened.peakKb, 0);
+        EXPECT_LT(opened.peakKb, kMaxPeakKb);
     }
 }

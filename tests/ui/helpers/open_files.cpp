@@ -1,7 +1,7 @@
 // Opens files in the real main window as a player does and tells what each opening cost:
-//   QT_QPA_PLATFORM=offscreen zellora_open_files game|editor FILE...
-// Each file goes through "Новая игра" (game) or "Открыть графический файл" (editor), the
-// dialogs answered without a person. One line per file on standard output:
+//   QT_QPA_PLATFORM=offscreen zellora_open_files game|saved|editor FILE...
+// Each file goes through "Новая игра" (game), "Загрузить игру" (saved) or "Открыть графический
+// файл" (editor), the dialogs answered without a person. One line per file on standard output:
 //   FILE messages=N game=0|1 picture=WxH cpu_ms=N peak_kb=N text=MESSAGES
 // (fields separated by tabs; the messages' captions and texts with "\n" for line breaks).
 // cpu_ms is the processor time the opening took, peak_kb how far the resident memory rose
@@ -89,12 +89,14 @@ QString oneLine(QString text) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 3 ||
-        (arguments[1] != QLatin1String("game") && arguments[1] != QLatin1String("editor"))) {
-        std::fprintf(stderr, "usage: zellora_open_files game|editor FILE...\n");
+    const QStringList modes{QStringLiteral("game"), QStringLiteral("saved"),
+                            QStringLiteral("editor")};
+    if (arguments.size() < 3 || !modes.contains(arguments[1])) {
+        std::fprintf(stderr, "usage: zellora_open_files game|saved|editor FILE...\n");
         return 2;
     }
     const bool editor = arguments[1] == QLatin1String("editor");
+    const bool saved = arguments[1] == QLatin1String("saved");
 
     auto data = std::make_unique<ProgramDATA>();
     ProgramData = data.get();
@@ -120,8 +122,9 @@ int main(int argc, char** argv) {
             QTest::keyClick(&window, Qt::Key_F2);
             runUntil([&] { return data->ActivePage == 1; });
         }
-        auto* open = window.findChild<QAction*>(editor ? QStringLiteral("A_OpenImgFile")
-                                                       : QStringLiteral("A_NewGame"));
+        auto* open = window.findChild<QAction*>(editor  ? QStringLiteral("A_OpenImgFile")
+                                                : saved ? QStringLiteral("A_LoadGame")
+                                                        : QStringLiteral("A_NewGame"));
         const auto* picture = window.findChild<TImage*>(QStringLiteral("Splash_Img2"));
         if (!ready || open == nullptr || picture == nullptr || data->ActivePage != int(editor)) {
             std::fprintf(stderr, "zellora_open_files: the window did not come up\n");
