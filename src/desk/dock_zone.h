@@ -22,8 +22,8 @@ public:
     // Sizes, places and empties the grid for cells of w x h around the board rectangle.
     void LayoutDock(int w, int h, const QRect& board);
     // The board tiles' home cells, sorted into bins one dock cell and a pixel wide and high, so
-    // that a dock cell looks only at the nine bins it can reach: a dock of a million cells around
-    // a thousand tiles (tiny tiles on a large window) is not a billion comparisons.
+    // that a dock cell looks only at the nine bins it can reach: the largest dock round the
+    // largest board (tiny tiles) is not 67 million comparisons at every layout.
     class BoardHomes {
     public:
         BoardHomes(const DockZone& dock, const std::vector<TMyBitBtn*>& boardTiles);
