@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -104,31 +103,11 @@ QString cellText(const TGameCell* cell) {
     return QStringLiteral("%1_%2").arg(cell->Column).arg(cell->Row);
 }
 
-// The figure each tile's latest line puts it in, in the order of those lines. A line of a tile
-// cancels the tile's earlier entry where it stands (a file repeating its lines a hundred
-// thousand times must not search the entries at every line); Entries() leaves the cancelled out.
-class FigureEntries {
-public:
-    void Forget(const TMyBitBtn* tile) {
-        if (const auto at = latest_.find(tile); at != latest_.end()) {
-            entries_[at->second].Tile = nullptr;
-            latest_.erase(at);
-        }
-    }
-    void Add(TMyBitBtn* tile, int figure) {
-        Forget(tile);
-        latest_.emplace(tile, entries_.size());
-        entries_.push_back(Buts_Gr{tile, figure});
-    }
-    std::vector<Buts_Gr> Entries() && {
-        std::erase_if(entries_, [](const Buts_Gr& entry) { return entry.Tile == nullptr; });
-        return std::move(entries_);
-    }
-
-private:
-    std::vector<Buts_Gr> entries_;
-    std::unordered_map<const TMyBitBtn*, size_t> latest_;
-};
+// Reading keeps at most IniFile::kMaxLines lines, so a search of the entries at every line stays
+// small.
+void forgetFigureEntry(std::vector<Buts_Gr>& entries, const TMyBitBtn* tile) {
+    std::erase_if(entries, [tile](const Buts_Gr& entry) { return entry.Tile == tile; });
+}
 
 // A tile named again by a later line goes where its last line says, the earlier lines dropped
 // before anything moves: a file repeating its lines costs no more moves (nor progress steps)
@@ -213,17 +192,16 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
     pump();
 
     PlacementPlan plan;
-    FigureEntries figures;
+    std::vector<Buts_Gr> figureEntries;
     for (const auto& [key, value] : mainEntries) {
         TMyBitBtn* tile = FindTile(key);
         const auto place = parsePlace(value);
         if (tile == nullptr || !place || CellAt(place->column, place->row) == nullptr)
             return refuse(key, value, tile != nullptr);
         plan.board.push_back({tile, place->column, place->row});
+        forgetFigureEntry(figureEntries, tile);
         if (place->figure > 0)
-            figures.Add(tile, place->figure);
-        else
-            figures.Forget(tile);
+            figureEntries.push_back(Buts_Gr{tile, place->figure});
     }
     for (const auto& [key, value] : ini.Entries(kDock)) {
         TMyBitBtn* tile = FindTile(key);
@@ -232,11 +210,10 @@ bool GameDesk::LoadGame(const IniFile& ini, QString* error) {
             return refuse(key, value, tile != nullptr);
         plan.dock.push_back({tile, place->column, place->row});
         // Docked tiles belong to no figure.
-        figures.Forget(tile);
+        forgetFigureEntry(figureEntries, tile);
     }
     keepLastLinePerTile(plan.board);
     keepLastLinePerTile(plan.dock);
-    std::vector<Buts_Gr> figureEntries = std::move(figures).Entries();
 
     // Figures come back in ascending order of their numbers, each with its own number.
     std::stable_sort(figureEntries.begin(), figureEntries.end(),
