@@ -17,6 +17,9 @@ build=build/fuzz
 # The fuzzers' application lives to the end of the run: what system libraries keep for it then is
 # not a finding.
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+# Recording where every allocation was made costs up to a fifth of a run's time, and only the
+# report of a memory error shows it: replay a finding (build/fuzz/bin/NAME_fuzzer FILE) for that.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}"
 
 # Linux shares the processor between sessions (autogroups) before it looks at nice values, so a
 # nice fuzzer started from one terminal still takes half of a core that a build in another
