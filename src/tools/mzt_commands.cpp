@@ -17,18 +17,6 @@
 
 namespace {
 
-// Keeps the reader's message boxes (they would go to standard error) from the output: a
-// failure is reported once, in the command's own line.
-class QuietDialogs final : public Dialogs {
-public:
-    QuietDialogs() { Dialogs::Install(this); }
-    ~QuietDialogs() override { Dialogs::Install(nullptr); }
-
-    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
-    QString OpenFileName(const FileRequest&) override { return {}; }
-    QString SaveFileName(const FileRequest&) override { return {}; }
-};
-
 // Text from a package as it can be printed on a terminal: control characters (which could move
 // the cursor or clear the screen) and the backslash written as escapes.
 QString printable(const QString& text) {
@@ -47,25 +35,37 @@ QString printable(const QString& text) {
     return out;
 }
 
-int fail(QTextStream& err, const QString& path, const QString& reason) {
-    err << "zellora-mzt: " << printable(path) << ": "
-        << printable(QString(reason).replace(QLatin1Char('\n'), u' ')) << Qt::endl;
-    return kMztFailed;
-}
-
 QString entryName(const TLocalFile& entry) {
     return printable(ZipEntryNameText(entry.FileName, entry.GeneralPurposeBitFlag));
 }
 
 } // namespace
 
+int MztFail(QTextStream& err, const QString& path, const QString& reason) {
+    err << "zellora-mzt: " << printable(path) << ": "
+        << printable(QString(reason).replace(QLatin1Char('\n'), u' ')) << Qt::endl;
+    return kMztFailed;
+}
+
+std::optional<QString> OpenMztPackage(Extractor& reader, const QString& package) {
+    if (!reader.SetSource(package)) {
+        // The reader takes regular files only; say what the path is instead.
+        FileFailure failure;
+        IsRegularFile(package, &failure);
+        return QStringLiteral("Cannot open file \"%1\". %2").arg(package, failure.detail);
+    }
+    if (!reader.Open())
+        return reader.OpenError();
+    return std::nullopt;
+}
+
 int MakeCommand(const MakeOptions& options, QTextStream& out, QTextStream& err) {
     const LoadedPicture loaded = LoadPicture(options.picture);
     if (loaded.unknownExtension)
-        return fail(err, options.picture,
-                    QStringLiteral("not a picture file (.bmp, .jpg, .jpeg, .png or .gif)"));
+        return MztFail(err, options.picture,
+                       QStringLiteral("not a picture file (.bmp, .jpg, .jpeg, .png or .gif)"));
     if (loaded.image.isNull())
-        return fail(err, options.picture, loaded.error);
+        return MztFail(err, options.picture, loaded.error);
 
     const NetPARAM params{options.shape, options.grid, options.grid};
     const NetGeometry geometry =
@@ -82,7 +82,7 @@ int MakeCommand(const MakeOptions& options, QTextStream& out, QTextStream& err) 
     try {
         cutter.MakePackage();
     } catch (const PackageError& error) {
-        return fail(err, options.output, QString::fromUtf8(error.what()));
+        return MztFail(err, options.output, QString::fromUtf8(error.what()));
     }
     const QSize cell = NetCellSize(geometry, params);
     out << cutter.PackagePath() << ": " << options.grid << " x " << options.grid << " tiles of "
@@ -96,7 +96,7 @@ int InfoCommand(const QString& package, QTextStream& out, QTextStream& err) {
     try {
         archive.LoadFromFile(package);
     } catch (const ZipError& error) {
-        return fail(err, package, QString::fromUtf8(error.what()));
+        return MztFail(err, package, QString::fromUtf8(error.what()));
     }
     int result = kMztOk;
     for (int i = 0; i < archive.GetCount(); ++i) {
@@ -114,7 +114,7 @@ int InfoCommand(const QString& package, QTextStream& out, QTextStream& err) {
             for (const QString& line : SplitTextLines(DecodeAnsiText(archive.GetUncompressed(i))))
                 out << "  " << printable(line) << Qt::endl;
         } catch (const ZipError& error) {
-            result = fail(err, package, QString::fromUtf8(error.what()));
+            result = MztFail(err, package, QString::fromUtf8(error.what()));
         }
     }
     out << "Entries: " << archive.GetCount() << Qt::endl;
@@ -137,18 +137,11 @@ int InfoCommand(const QString& package, QTextStream& out, QTextStream& err) {
 
 int CheckCommand(const QString& package, QTextStream& out, QTextStream& err) {
     // The package is read as the game reads it, with the same checks in the same order.
-    QuietDialogs quiet;
+    MztQuietDialogs quiet;
     ProgramDATA data;
     Extractor reader(&data);
-    if (!reader.SetSource(package)) {
-        // The reader takes regular files only; say what the path is instead.
-        FileFailure failure;
-        IsRegularFile(package, &failure);
-        return fail(err, package,
-                    QStringLiteral("Cannot open file \"%1\". %2").arg(package, failure.detail));
-    }
-    if (!reader.Open())
-        return fail(err, package, reader.OpenError());
+    if (const auto reason = OpenMztPackage(reader, package))
+        return MztFail(err, package, *reason);
     try {
         const MosaicDescription mosaic = ReadMosaicDescription(reader);
         data.SetCompressLevel(mosaic.JpegTiles);
@@ -165,7 +158,7 @@ int CheckCommand(const QString& package, QTextStream& out, QTextStream& err) {
             << " tiles of " << cell.width() << " x " << cell.height() << " (" << mosaic.Extension()
             << ")" << Qt::endl;
     } catch (const std::exception& error) {
-        return fail(err, package, QString::fromUtf8(error.what()));
+        return MztFail(err, package, QString::fromUtf8(error.what()));
     }
     return kMztOk;
 }

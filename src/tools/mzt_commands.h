@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QPoint>
 #include <QString>
+#include <optional>
 
+class Extractor;
 class QTextStream;
 
 // The commands of zellora-mzt. Each writes its report to `out`, a one-line reason to `err`
@@ -26,3 +30,27 @@ int MakeCommand(const MakeOptions& options, QTextStream& out, QTextStream& err);
 int InfoCommand(const QString& package, QTextStream& out, QTextStream& err);
 // Reads the package as the game does and checks every entry and every tile.
 int CheckCommand(const QString& package, QTextStream& out, QTextStream& err);
+
+// What the commands share.
+
+// Writes "zellora-mzt: PATH: REASON" to `err` as one line, control characters escaped, and
+// returns kMztFailed.
+int MztFail(QTextStream& err, const QString& path, const QString& reason);
+
+// Opens the package into `reader` as the game opens it (a regular file, a whole archive within
+// the limits); the reason when it cannot.
+std::optional<QString> OpenMztPackage(Extractor& reader, const QString& package);
+
+// Keeps the readers' message boxes (they would go to standard error) from the output while it
+// lives: a failure is reported once, in the command's own line.
+class MztQuietDialogs final : public Dialogs {
+public:
+    MztQuietDialogs() { Dialogs::Install(this); }
+    ~MztQuietDialogs() override { Dialogs::Install(nullptr); }
+    MztQuietDialogs(const MztQuietDialogs&) = delete;
+    MztQuietDialogs& operator=(const MztQuietDialogs&) = delete;
+
+    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
+    QString OpenFileName(const FileRequest&) override { return {}; }
+    QString SaveFileName(const FileRequest&) override { return {}; }
+};

@@ -2,6 +2,7 @@
 // together from its tiles, or a clear refusal and no picture for a broken package.
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
+#include "fixtures/hostile_files.h"
 #include "support/run_program.h"
 
 #include <QFile>
@@ -163,39 +164,44 @@ TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
         QString package;
         const char* reason;
     } cases[] = {
-        {path("text.mzt"), "no desc.txt: not a mosaic package"},
+        {path("text.mzt"), "not a mosaic package"},
         {path("absent.mzt"), "No such file"},
         {damaged("missing.mzt",
                  [](TZipFile& a) {
                      a.Files.removeAt(16);
                      a.CentralDirectory.removeAt(16);
                  }),
-         "tile tile_3_3.jpg is missing"},
-        {damaged("crc.mzt", [](TZipFile& a) { a.Files[5].Crc32 ^= 1; }), "tile tile_1_0.jpg: CRC"},
+         "tile_3_3.jpg: the tile is missing"},
+        {damaged("crc.mzt", [](TZipFile& a) { a.Files[5].Crc32 ^= 1; }),
+         "CRC Error in \"tile_1_0.jpg\""},
         {damaged("undecodable.mzt", [](TZipFile& a) { a.SetUncompressed(7, "not a picture"); }),
-         "tile tile_1_2.jpg: "},
+         "tile_1_2.jpg: Not a JPEG file"},
         {damaged("wrong-size.mzt",
                  [](TZipFile& a) {
                      QImage other(30, 37, QImage::Format_RGB32);
                      other.fill(Qt::gray);
                      a.SetUncompressed(9, EncodeJpeg(other));
                  }),
-         "tile tile_2_0.jpg is 30 x 37, the description says 37 x 37"},
+         "tile_2_0.jpg: The JPEG picture is 30 x 37 pixels, not 37 x 37."},
+        // A tile of thousands of scans would hold the file manager for minutes.
+        {damaged("scans.mzt",
+                 [](TZipFile& a) { a.SetUncompressed(5, ProgressiveJpeg(QSize(37, 37), 20000)); }),
+         "tile_1_0.jpg: "},
         {withDescription("columns.mzt", QByteArray(description).replace("X_Size=4", "X_Size=four")),
          "desc.txt: X_Size: "},
         {withDescription("none.mzt", QByteArray(description).replace("Y_Size=4", "Y_Size=0")),
-         "desc.txt: 4 x 0 tiles"},
+         "desc.txt: X_Size x Y_Size is 4 x 0"},
         {withDescription("wide.mzt", QByteArray(description).replace("X_Size=4", "X_Size=33")),
-         "desc.txt: 33 x 4 tiles"},
+         "desc.txt: X_Size x Y_Size is 33 x 4"},
         {withDescription("long.mzt", description + QByteArray(8 << 10, '\n')),
          "more than a description can need (8192)"},
         {withDescription("flat.mzt",
                          QByteArray(description).replace("Cell_Y_Size=37", "Cell_Y_Size=0")),
-         "tiles of 37 x 0 pixels"},
+         "Cell_X_Size x Cell_Y_Size is 37 x 0"},
         // Claims far more than a screen's picture: refused before a tile is decoded.
         {withDescription("huge.mzt",
                          QByteArray(description).replace("Cell_X_Size=37", "Cell_X_Size=4000")),
-         "4 x 4 tiles of 4000 x 37 pixels: larger than a mosaic can be"},
+         "4 x 4 tiles of 4000 x 37 pixels make a picture of 16000 x 148, larger than a mosaic"},
     };
     for (const auto& c : cases) {
         const QString png = c.package + QStringLiteral(".png");
