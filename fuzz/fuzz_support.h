@@ -1,9 +1,11 @@
 #pragma once
 // What the fuzzers share: their check, a scratch folder for the files they write and dialogs
 // that say nothing.
+#include "files/zip_file.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -21,6 +23,16 @@ inline std::unique_ptr<QTemporaryDir> MakeScratchFolder() {
     if (QDir(QStringLiteral("/dev/shm")).exists())
         return std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zellora-XXXXXX"));
     return std::make_unique<QTemporaryDir>();
+}
+
+// Writes the archive over the file in place. The program's own save (a new file, synced, renamed
+// over the old) is not what these fuzzers test, and its sync and rename took a tenth of a run.
+inline void WriteArchiveInPlace(TZipFile& zip, const QString& path) {
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    zip.SaveToStream(file);
+    file.close();
+    check(file.error() == QFileDevice::NoError);
 }
 
 // Message boxes that go nowhere: a reader's messages would go to standard error for every input.

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     for (int entry = 0; entry < int(zip.Files.size()); ++entry)
         zip.SetUncompressed(entry, bytes);
-    zip.SaveToFile(path);
+    WriteArchiveInPlace(zip, path);
     LangPARAM lang(path);
     check(lang.Loaded == !lang.PackagePath.isEmpty());
     if (!lang.Loaded)

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return made;
     }();
     zip.SetUncompressed(1, bytes);
-    zip.SaveToFile(path);
+    WriteArchiveInPlace(zip, path);
     LangPARAM lang(path);
     check(lang.Loaded && lang.SelectLanguage(QStringLiteral("English")));
     Window window;

@@ -97,9 +97,13 @@ QStringList BuiltinDynamicTexts() {
         "Открыть картинку, уменьшенную до размеров экрана?", // 84: kTextOfferScaledPicture
     };
     static_assert(std::size(texts) == kDynamicTextCount, "one text for every index");
-    QStringList list;
-    list.reserve(kDynamicTextCount);
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
+    // Decoded once: every language package loaded and dropped starts from the table again.
+    static const QStringList list = [] {
+        QStringList decoded;
+        decoded.reserve(kDynamicTextCount);
+        for (const char* text : texts)
+            decoded << QString::fromUtf8(text);
+        return decoded;
+    }();
     return list;
 }
