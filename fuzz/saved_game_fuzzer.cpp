@@ -62,7 +62,8 @@ void checkBoard(const GameDesk& desk) {
 
 // Puts the board back as building left it: every tile at home, nothing docked, no figures.
 void resetBoard(GameDesk& desk) {
-    desk.ReplacePictograms();
+    if (desk.PictoPairs->Count() > 0)
+        desk.ReplacePictograms();
     for (TMyBitBtn* tile : desk.Tiles) {
         tile->Cell = nullptr;
         tile->Docked = false;
@@ -74,7 +75,7 @@ void resetBoard(GameDesk& desk) {
         tile->AssignCell(tile->HomeCell);
         tile->MoveToCell();
     }
-    desk.Dock->MarkBlockedCells(desk.Tiles);
+    // Which dock cells are taken the load works out afresh, as it does in the game.
     desk.Dock->SetFull(false);
     desk.RecountCorrect();
 }
@@ -117,28 +118,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    IniFile ini;
-    ini.Parse(bytes);
-    for (const QString& section : {"PreSets", "Main", "Dock"}) {
-        for (const auto& [key, value] : ini.Entries(section))
-            check(ini.HasSection(section) && !ini.ReadString(section, key, "?").contains('\n'));
-        ini.ReadInteger(section, "Left", 1);
-    }
-    // What is written reads back the same.
-    IniFile copy;
-    copy.Parse(ini.ToBytes());
-    check(copy.Keys("Main") == ini.Keys("Main"));
-
     QFile file(w.game);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     file.write(bytes);
     file.close();
 
-    // The header as the game reads it before it builds the board.
+    // The file as the game reads it before it builds the board, with its lookups.
     IniFile saved;
     FileFailure failure;
     check(saved.Load(w.game, &failure) == (size <= std::size_t(IniFile::kMaxFileSize)));
+    for (const QString& section : {"PreSets", "Main", "Dock"}) {
+        for (const auto& [key, value] : saved.Entries(section))
+            check(saved.HasSection(section) && !saved.ReadString(section, key, "?").contains('\n'));
+        saved.ReadInteger(section, "Left", 1);
+    }
+    // What is written reads back the same.
+    IniFile copy;
+    copy.Parse(saved.ToBytes());
+    check(copy.Keys("Main") == saved.Keys("Main"));
+
+    // The header: the package and the window's place.
     const PreSets header = PreSets::Read(saved);
     const QString source = header.ExistingSrcFile();
     check(source == saved.ReadString("PreSets", "SrcFile") ||
