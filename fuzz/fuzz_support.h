@@ -1,6 +1,5 @@
 #pragma once
-// What the fuzzers share: their check, a scratch folder for the files they write and dialogs
-// that say nothing.
+// What the fuzzers share: their check and a scratch folder for the files they write.
 #include "files/zip_file.h"
 #include "platform/dialogs.h"
 
@@ -34,14 +33,6 @@ inline void WriteArchiveInPlace(TZipFile& zip, const QString& path) {
     file.close();
     check(file.error() == QFileDevice::NoError);
 }
-
-// Message boxes that go nowhere: a reader's messages would go to standard error for every input.
-class QuietDialogs final : public Dialogs {
-public:
-    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
-    QString OpenFileName(const FileRequest&) override { return {}; }
-    QString SaveFileName(const FileRequest&) override { return {}; }
-};
 
 // A decoder's answer holds together: a failure says why, a success does not, and a picture read
 // is opaque colour of the size its header gives.

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static char* argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
     static QuietDialogs dialogs;
-    Dialogs::Install(&dialogs);
     static const std::unique_ptr<QTemporaryDir> scratch = MakeScratchFolder();
     static const int builtinCount = int(BuiltinDynamicTexts().size());
 

@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(argc, argv);
     static QuietDialogs dialogs;
-    Dialogs::Install(&dialogs);
     static const std::unique_ptr<QTemporaryDir> scratch = MakeScratchFolder();
     check(offscreen);
 

@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     w.application = std::make_unique<QCoreApplication>(*argc, *argv);
     w.folder = MakeScratchFolder();
     w.package = w.folder->filePath(QStringLiteral("mosaic.mzt"));
-    Dialogs::Install(&w.dialogs);
     return 0;
 }
 

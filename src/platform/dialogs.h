@@ -41,3 +41,18 @@ public:
 // Turns a filter in the language texts' form into the form QFileDialog takes:
 // "Все файлы|*.bmp;*.jpg" becomes "Все файлы (*.bmp *.jpg)", pairs joined by ";;".
 QString QtFileFilter(const QString& filter);
+
+// Answers every message box with Ok and every file dialog with nothing, and says nothing, while
+// it lives: for callers that report a reader's failure in their own words (the command-line
+// tool, the fuzzers).
+class QuietDialogs final : public Dialogs {
+public:
+    QuietDialogs() { Dialogs::Install(this); }
+    ~QuietDialogs() override { Dialogs::Install(nullptr); }
+    QuietDialogs(const QuietDialogs&) = delete;
+    QuietDialogs& operator=(const QuietDialogs&) = delete;
+
+    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
+    QString OpenFileName(const FileRequest&) override { return {}; }
+    QString SaveFileName(const FileRequest&) override { return {}; }
+};

@@ -137,7 +137,7 @@ int InfoCommand(const QString& package, QTextStream& out, QTextStream& err) {
 
 int CheckCommand(const QString& package, QTextStream& out, QTextStream& err) {
     // The package is read as the game reads it, with the same checks in the same order.
-    MztQuietDialogs quiet;
+    QuietDialogs quiet;
     ProgramDATA data;
     Extractor reader(&data);
     if (const auto reason = OpenMztPackage(reader, package))

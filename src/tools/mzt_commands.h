@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/dialogs.h"
-
 #include <QPoint>
 #include <QString>
 #include <optional>
@@ -40,17 +38,3 @@ int MztFail(QTextStream& err, const QString& path, const QString& reason);
 // Opens the package into `reader` as the game opens it (a regular file, a whole archive within
 // the limits); the reason when it cannot.
 std::optional<QString> OpenMztPackage(Extractor& reader, const QString& package);
-
-// Keeps the readers' message boxes (they would go to standard error) from the output while it
-// lives: a failure is reported once, in the command's own line.
-class MztQuietDialogs final : public Dialogs {
-public:
-    MztQuietDialogs() { Dialogs::Install(this); }
-    ~MztQuietDialogs() override { Dialogs::Install(nullptr); }
-    MztQuietDialogs(const MztQuietDialogs&) = delete;
-    MztQuietDialogs& operator=(const MztQuietDialogs&) = delete;
-
-    int MessageBox(const QString&, const QString&, Buttons, Icon) override { return Ok; }
-    QString OpenFileName(const FileRequest&) override { return {}; }
-    QString SaveFileName(const FileRequest&) override { return {}; }
-};

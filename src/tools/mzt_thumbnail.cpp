@@ -3,6 +3,7 @@
 #include "app/program_data.h"
 #include "files/extractor.h"
 #include "files/mosaic_package.h"
+#include "platform/dialogs.h"
 #include "tools/mzt_commands.h"
 
 #include <QPainter>
@@ -99,7 +100,7 @@ private:
 
     QString package_;
     int size_;
-    MztQuietDialogs quiet_;
+    QuietDialogs quiet_;
     ProgramDATA data_;
     Extractor reader_{&data_};
     MosaicDescription mosaic_;
