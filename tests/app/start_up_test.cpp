@@ -2,14 +2,13 @@
 #include "app/program_data.h"
 #include "app/start_up.h"
 #include "app/u_registry.h"
+#include "support/main_window_watcher.h"
 #include "support/recording_dialogs.h"
 #include "support/small_disk.h"
 #include "support/temporary_session.h"
 #include "ui/zel_main_form.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -22,37 +21,13 @@ struct SeenInTheLoop {
     int activeSkin = 0;
 };
 
-// Watches for the main window of the running start-up, notes what it shows and closes it as
-// a user would. Gives up (ending the loop) after ten seconds.
-class WindowCloser {
-public:
-    WindowCloser() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { closeWhenShown(); });
-        timer_.start();
-    }
-
-    SeenInTheLoop seen;
-
-private:
-    void closeWhenShown() {
-        if (++ticks_ > 1000) {
-            QCoreApplication::exit(1);
-            return;
-        }
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<TZelMainForm*>(widget);
-            if (window == nullptr || !window->isVisible())
-                continue;
-            seen = {true, window->windowTitle(), ProgramData->ActiveSkin};
-            timer_.stop();
-            window->close();
-        }
-    }
-
-    QTimer timer_;
-    int ticks_ = 0;
-};
+// Notes what the main window of the running start-up shows, then closes it.
+MainWindowWatcher noteWindow(SeenInTheLoop& seen) {
+    return MainWindowWatcher([&seen](TZelMainForm& window) {
+        seen = {true, window.windowTitle(), ProgramData->ActiveSkin};
+        return true;
+    });
+}
 
 } // namespace
 
@@ -62,12 +37,13 @@ TEST(StartUp, RunsTheWindowWithTheLoadedSettingsAndSavesThemAtTheEnd) {
     ASSERT_TRUE(TemporarySession::WriteFile(session.StoreFile(),
                                             "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
                                             "\"ActiveSkin\"=dword:00000002\n"));
-    WindowCloser closer;
+    SeenInTheLoop seen;
+    const MainWindowWatcher closer = noteWindow(seen);
 
     EXPECT_EQ(RunFirstInstance({"zellora", "random"}), 0);
-    EXPECT_TRUE(closer.seen.visible);
-    EXPECT_EQ(closer.seen.caption, QStringLiteral("Зеллорчики"));
-    EXPECT_EQ(closer.seen.activeSkin, 2);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_EQ(seen.caption, QStringLiteral("Зеллорчики"));
+    EXPECT_EQ(seen.activeSkin, 2);
     EXPECT_EQ(CommandLine::Start().GetRequest(), CommandLine::Request::RandomMosaic);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(ProgramData, nullptr);
@@ -84,10 +60,11 @@ TEST(StartUp, AFailedSaveIsShownAndTheTearDownStillRuns) {
     TemporarySession session;
     RecordingDialogs dialogs;
     ASSERT_TRUE(QDir().mkpath(session.StoreFile())); // a folder where the file belongs
-    WindowCloser closer;
+    SeenInTheLoop seen;
+    const MainWindowWatcher closer = noteWindow(seen);
 
     EXPECT_EQ(RunFirstInstance({"zellora"}), 0);
-    EXPECT_TRUE(closer.seen.visible);
+    EXPECT_TRUE(seen.visible);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Зеллорчики"));
@@ -110,12 +87,13 @@ TEST(StartUp, SettingsThatCannotBeSavedOnAFullDiskAreShownAndTheOldFileStays) {
                               "\"ActiveSkin\"=dword:00000002\n";
     ASSERT_TRUE(TemporarySession::WriteFile(store, before));
     FillSmallDisk();
-    WindowCloser closer;
+    SeenInTheLoop seen;
+    const MainWindowWatcher closer = noteWindow(seen);
 
     // The first run ends with this start: the settings change and cannot be written.
     EXPECT_EQ(RunFirstInstance({"zellora"}), 0);
-    EXPECT_TRUE(closer.seen.visible);
-    EXPECT_EQ(closer.seen.activeSkin, 2);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_EQ(seen.activeSkin, 2);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Зеллорчики"));
     EXPECT_EQ(dialogs.messages[0].text,

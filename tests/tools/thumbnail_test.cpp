@@ -3,20 +3,16 @@
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
 #include "fixtures/hostile_files.h"
-#include "support/run_program.h"
+#include "mzt_tool.h"
+#include "support/image_difference.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-ProgramRun mzt(const QStringList& arguments) {
-    return RunProgram(QStringLiteral(ZELLORA_MZT), arguments);
-}
 
 // A photograph-like picture: colours that change smoothly, as JPEG tiles expect, but differ
 // from one tile to the next, so a tile out of place shows.
@@ -31,56 +27,15 @@ QImage smoothPicture(int width, int height) {
     return picture;
 }
 
-// Mean and largest difference of the colour channels; the sizes must agree.
-struct Difference {
-    double mean = 0;
-    int largest = 0;
-};
-
-Difference difference(const QImage& a, const QImage& b) {
-    Difference d;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            for (const int delta :
-                 {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
-                sum += std::abs(delta);
-                d.largest = std::max(d.largest, std::abs(delta));
-            }
-        }
-    }
-    d.mean = double(sum) / (3.0 * x.width() * x.height());
-    return d;
-}
-
 QByteArray archiveDescription(const QString& package) {
     TZipFile archive;
     archive.LoadFromFile(package);
     return archive.GetUncompressed(0);
 }
 
-class Thumbnail : public ::testing::Test {
+class Thumbnail : public MztToolTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(temp.isValid());
-        picture = smoothPicture(400, 300);
-        ASSERT_TRUE(picture.save(path("picture.png")));
-    }
-
-    QString path(const QString& name) const { return temp.filePath(name); }
-
-    QString make(const QString& name, const QStringList& options) {
-        const ProgramRun run = mzt(QStringList{"make", path("picture.png"), path(name)} << options);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        return path(name);
-    }
-
-    QTemporaryDir temp;
-    QImage picture;
+    Thumbnail() : MztToolTest(smoothPicture(400, 300)) {}
 };
 
 } // namespace
@@ -104,14 +59,14 @@ TEST_F(Thumbnail, IsThePictureUnderTheNet) {
                  QStringList{"--grid", "5", "--shape", "rect", "--scale", "0.8", "--at", "37,20"}
                      << c.options);
         const QString png = path(QStringLiteral("net-%1.png").arg(c.tiles));
-        const ProgramRun run = mzt({"thumbnail", package, png, "--size", "1024"});
+        const ProgramRun run = RunMzt({"thumbnail", package, png, "--size", "1024"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, png + QStringLiteral(": 320 x 240 from 5 x 5 tiles of 64 x 48\n"));
         const QImage thumbnail(png);
         ASSERT_EQ(thumbnail.size(), underNet.size()) << c.tiles;
-        const Difference d = difference(thumbnail, picture.copy(underNet));
-        EXPECT_LE(d.mean, c.meanTolerance) << c.tiles;
-        EXPECT_LE(d.largest, c.largestTolerance) << c.tiles;
+        const QImage expected = picture.copy(underNet);
+        EXPECT_LE(MeanDifference(thumbnail, expected), c.meanTolerance) << c.tiles;
+        EXPECT_LE(LargestDifference(thumbnail, expected), c.largestTolerance) << c.tiles;
     }
 }
 
@@ -130,7 +85,7 @@ TEST_F(Thumbnail, FitsTheAskedSizeKeepingTheProportionsAndIsNeverEnlarged) {
     };
     for (const auto& c : cases) {
         const QString png = path(QStringLiteral("big-%1.png").arg(c.expected.width()));
-        const ProgramRun run = mzt(QStringList{"thumbnail", package, png} << c.size);
+        const ProgramRun run = RunMzt(QStringList{"thumbnail", package, png} << c.size);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QImage thumbnail(png);
         ASSERT_EQ(thumbnail.size(), c.expected);
@@ -138,7 +93,7 @@ TEST_F(Thumbnail, FitsTheAskedSizeKeepingTheProportionsAndIsNeverEnlarged) {
         const QImage expected =
             picture.copy(0, 0, 396, 300)
                 .scaled(c.expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        EXPECT_LE(difference(thumbnail, expected).mean, 2.0) << c.expected.width();
+        EXPECT_LE(MeanDifference(thumbnail, expected), 2.0) << c.expected.width();
     }
 }
 
@@ -205,7 +160,7 @@ TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
     };
     for (const auto& c : cases) {
         const QString png = c.package + QStringLiteral(".png");
-        const ProgramRun run = mzt({"thumbnail", c.package, png});
+        const ProgramRun run = RunMzt({"thumbnail", c.package, png});
         EXPECT_EQ(run.exitCode, 1) << c.reason;
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("zellora-mzt: ") + c.package + ": "))
             << run.err.toStdString();
@@ -218,13 +173,13 @@ TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
 TEST_F(Thumbnail, AFailedRunLeavesAnEarlierPictureAndWrongArgumentsAreRefused) {
     const QString package = make("pic.mzt", {});
     const QString png = path("kept.png");
-    ASSERT_EQ(mzt({"thumbnail", package, png}).exitCode, 0);
+    ASSERT_EQ(RunMzt({"thumbnail", package, png}).exitCode, 0);
     const QByteArray before = [&] {
         QFile file(png);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     ASSERT_FALSE(before.isEmpty());
-    EXPECT_EQ(mzt({"thumbnail", path("absent.mzt"), png}).exitCode, 1);
+    EXPECT_EQ(RunMzt({"thumbnail", path("absent.mzt"), png}).exitCode, 1);
     QFile after(png);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
@@ -234,7 +189,7 @@ TEST_F(Thumbnail, AFailedRunLeavesAnEarlierPictureAndWrongArgumentsAreRefused) {
           QStringList{"thumbnail", package, png, "--size", "0"},
           QStringList{"thumbnail", package, png, "--size", "1025"},
           QStringList{"thumbnail", package, png, "--width", "64"}}) {
-        const ProgramRun run = mzt(wrong);
+        const ProgramRun run = RunMzt(wrong);
         EXPECT_EQ(run.exitCode, 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("Try 'zellora-mzt --help'.")));
     }
@@ -259,7 +214,7 @@ TEST_F(Thumbnail, TheThumbnailerEntryRunsTheCommand) {
         word.replace(QStringLiteral("%i"), package)
             .replace(QStringLiteral("%o"), png)
             .replace(QStringLiteral("%s"), QStringLiteral("100"));
-    const ProgramRun run = mzt(command);
+    const ProgramRun run = RunMzt(command);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(100, 100));
 }

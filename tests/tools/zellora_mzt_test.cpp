@@ -1,13 +1,14 @@
+// zellora-mzt as a user runs it from a terminal: make cuts a picture as the editor does, info
+// and check read a package as the game reads it, and every failure says why.
 #include "files/bmp_codec.h"
 #include "files/zip_file.h"
 #include "hostile_files.h"
+#include "mzt_tool.h"
 #include "platform/code_page.h"
 #include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTransform>
 #include <cerrno>
 #include <cstring>
@@ -17,24 +18,6 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ZELLORA_MZT), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 QImage noisyPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
@@ -43,26 +26,9 @@ QImage noisyPicture(int width, int height) {
     return picture;
 }
 
-class ZelloraMzt : public ::testing::Test {
+class ZelloraMzt : public MztToolTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(temp.isValid());
-        picture = noisyPicture(400, 300);
-        ASSERT_TRUE(picture.save(path("picture.png")));
-    }
-
-    QString path(const QString& name) const { return temp.filePath(name); }
-
-    // Makes a package with the tool and fails the test when that does not work.
-    QString make(const QString& name, const QStringList& options = {}) {
-        const ToolRun run =
-            runTool(QStringList{"make", path("picture.png"), path(name)} << options);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        return path(name);
-    }
-
-    QTemporaryDir temp;
-    QImage picture;
+    ZelloraMzt() : MztToolTest(noisyPicture(400, 300)) {}
 };
 
 QString descriptionOf(const TZipFile& archive) {
@@ -99,7 +65,7 @@ TEST_F(ZelloraMzt, MakeCutsAsTheEditorAndPlacesTheNetInsideThePicture) {
 
 TEST_F(ZelloraMzt, InfoListsTheDescriptionAndEveryEntry) {
     const QString package = make("pic.mzt");
-    const ToolRun run = runTool({"info", package});
+    const ProgramRun run = RunMzt({"info", package});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("  Cell_X_Size=37\n")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Entries: 17\n")));
@@ -123,7 +89,7 @@ TEST_F(ZelloraMzt, InfoListsTheDescriptionAndEveryEntry) {
 
 TEST_F(ZelloraMzt, CheckAcceptsAMadePackageAndRefusesDamagedOnes) {
     const QString package = make("pic.mzt");
-    const ToolRun sound = runTool({"check", package});
+    const ProgramRun sound = RunMzt({"check", package});
     EXPECT_EQ(sound.exitCode, 0) << sound.err.toStdString();
     EXPECT_TRUE(sound.out.contains(QStringLiteral("4 x 4 tiles of 37 x 37")));
 
@@ -173,7 +139,7 @@ TEST_F(ZelloraMzt, CheckAcceptsAMadePackageAndRefusesDamagedOnes) {
         {path("does-not-exist.mzt"), ""},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool({"check", c.package});
+        const ProgramRun run = RunMzt({"check", c.package});
         EXPECT_EQ(run.exitCode, 1) << c.package.toStdString();
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
@@ -212,25 +178,25 @@ TEST_F(ZelloraMzt, WrongArgumentsAndUnreadablePicturesAreRefusedClearly) {
     garbage.close();
 
     for (const auto& c : cases) {
-        const ToolRun run = runTool(c.arguments);
+        const ProgramRun run = RunMzt(c.arguments);
         const std::string context = c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << context;
         EXPECT_TRUE(run.err.contains(c.reason)) << context << ": " << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(out));
 
-    const ToolRun help = runTool({"--help"});
+    const ProgramRun help = RunMzt({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("zellora-mzt check PACKAGE")));
     for (const char* scale : {"0.1", ".3", "1", "1.0"})
-        EXPECT_EQ(runTool({"make", png, out, "--scale", scale}).exitCode, 0) << scale;
+        EXPECT_EQ(RunMzt({"make", png, out, "--scale", scale}).exitCode, 0) << scale;
 }
 
 TEST_F(ZelloraMzt, MakeOverAPackageOnAFullDiskFailsAndKeepsTheOldOne) {
     RUN_ON_SMALL_DISK();
     const QString package = QDir(SmallDiskFolder()).filePath("mosaic.mzt");
     ASSERT_EQ(
-        runTool({"make", path("picture.png"), package, "--grid", "2", "--scale", "0.3"}).exitCode,
+        RunMzt({"make", path("picture.png"), package, "--grid", "2", "--scale", "0.3"}).exitCode,
         0);
     QFile old(package);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -239,14 +205,14 @@ TEST_F(ZelloraMzt, MakeOverAPackageOnAFullDiskFailsAndKeepsTheOldOne) {
     FillSmallDisk();
 
     // A larger package of the same picture cannot fit.
-    const ToolRun run = runTool({"make", path("picture.png"), package, "--grid", "6"});
+    const ProgramRun run = RunMzt({"make", path("picture.png"), package, "--grid", "6"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
         << run.err.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
-    EXPECT_EQ(runTool({"check", package}).exitCode, 0);
+    EXPECT_EQ(RunMzt({"check", package}).exitCode, 0);
 }
 
 TEST_F(ZelloraMzt, APipeADeviceOrAFolderIsNoPackage) {
@@ -256,7 +222,7 @@ TEST_F(ZelloraMzt, APipeADeviceOrAFolderIsNoPackage) {
         for (const char* command : {"info", "check"}) {
             SCOPED_TRACE(package.toStdString() + " " + command);
             // A read of the pipe would wait for a writer that never comes.
-            const ToolRun run = runTool({QString::fromLatin1(command), package});
+            const ProgramRun run = RunMzt({QString::fromLatin1(command), package});
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.err.startsWith("zellora-mzt: " + package + ": Cannot open file"))
                 << run.err.toStdString();
@@ -304,7 +270,7 @@ TEST_F(ZelloraMzt, CheckTellsCutAndOddPackagesFromSoundOnes) {
          "4 x 33"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool({"check", c.package});
+        const ProgramRun run = RunMzt({"check", c.package});
         EXPECT_EQ(run.exitCode, 1) << c.package.toStdString();
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
@@ -320,7 +286,7 @@ TEST_F(ZelloraMzt, InfoWritesControlCharactersAsEscapes) {
         archive.SetUncompressed(archive.AddFile(name),
                                 name == "desc.txt" ? "Name=\x1b]0;x\x07\r\n" : "x");
     archive.SaveToFile(path("names.mzt"));
-    const ToolRun run = runTool({"info", path("names.mzt")});
+    const ProgramRun run = RunMzt({"info", path("names.mzt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* shown :
          {"clear\\x1b[2J.jpg", "bell\\x07", "del\\x7f", "back\\\\slash", "Name=\\x1b]0;x\\x07"})
@@ -338,8 +304,8 @@ TEST_F(ZelloraMzt, MakeCutsASidewaysPhotoUpright) {
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(JpegWithOrientation(stored, 6));
     photo.close();
-    const ToolRun run = runTool({"make", path("photo.jpg"), path("photo.mzt"), "--grid", "2",
-                                 "--shape", "rect", "--scale", "1", "--bmp"});
+    const ProgramRun run = RunMzt({"make", path("photo.jpg"), path("photo.mzt"), "--grid", "2",
+                                   "--shape", "rect", "--scale", "1", "--bmp"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     TZipFile archive;
     archive.LoadFromFile(path("photo.mzt"));

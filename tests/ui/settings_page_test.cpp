@@ -12,6 +12,7 @@
 #include "opened_urls.h"
 #include "platform/standard_folders.h"
 #include "resources/builtin_texts.h"
+#include "support/main_window_watcher.h"
 #include "support/recording_dialogs.h"
 #include "support/temporary_session.h"
 #include "ui/hint_balloon.h"
@@ -55,36 +56,6 @@ protected:
             ++count;
         return false;
     }
-};
-
-// Watches the running start-up for its main window, notes the skin it shows and closes it as a
-// user would.
-class GameWatcherForSkins {
-public:
-    GameWatcherForSkins() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start();
-    }
-
-    QString comboText;
-    QString styleSheet;
-
-private:
-    void look() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<TZelMainForm*>(widget);
-            if (window == nullptr || !window->isVisible())
-                continue;
-            comboText =
-                window->findChild<QComboBox*>(QStringLiteral("ComB_SkinSelect"))->currentText();
-            styleSheet = qApp->styleSheet();
-            timer_.stop();
-            window->close();
-        }
-    }
-
-    QTimer timer_;
 };
 
 // Restores the built-in texts when a test changed them.
@@ -519,10 +490,16 @@ TEST_F(SettingsPageTest, ASkinIndexPastTheListStartsWithTheFirstSkin) {
     ASSERT_TRUE(TemporarySession::WriteFile(
         session.StoreFile(), "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
                              "\"ActiveSkin\"=dword:00000039\n\"FirstRun\"=dword:00000000\n"));
-    GameWatcherForSkins watcher;
+    QString comboText;
+    QString styleSheet;
+    const MainWindowWatcher watcher([&](TZelMainForm& started) {
+        comboText = started.findChild<QComboBox*>(QStringLiteral("ComB_SkinSelect"))->currentText();
+        styleSheet = qApp->styleSheet();
+        return true;
+    });
     RunFirstInstance({QStringLiteral("zellora")});
-    EXPECT_EQ(watcher.comboText, QStringLiteral("Металлик"));
-    EXPECT_EQ(watcher.styleSheet, skinSheet("metallic.qss"));
+    EXPECT_EQ(comboText, QStringLiteral("Металлик"));
+    EXPECT_EQ(styleSheet, skinSheet("metallic.qss"));
     EXPECT_TRUE(StoreText().contains(QStringLiteral("\"ActiveSkin\"=dword:00000001")));
 }
 
@@ -794,4 +771,3 @@ TEST_F(SettingsPageTest, TheAboutSheetNamesTheProgramItsVersionPhotographsAndLic
         EXPECT_TRUE(Find("TS_SetAbout")->rect().contains(label->geometry()))
             << label->objectName().toStdString();
 }
-

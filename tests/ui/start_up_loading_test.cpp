@@ -3,45 +3,22 @@
 #include "app/start_up.h"
 #include "game_window.h"
 #include "platform/instance_lock.h"
+#include "support/main_window_watcher.h"
 #include "support/wait_for.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
-#include <QTimer>
 
 namespace {
 
-// Waits in the running start-up for the main window to show a game, notes its caption and
-// closes the window as a user would. Gives up (closing anyway) after kProcessWaitMs.
-class GameWatcher {
-public:
-    GameWatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start();
-    }
-
-    QString caption;
-
-private:
-    void look() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<TZelMainForm*>(widget);
-            if (window == nullptr || !window->isVisible())
-                continue;
-            if (!window->HasGame() && !deadline_.hasExpired())
-                return;
-            caption = window->HasGame() ? window->windowTitle() : QString();
-            timer_.stop();
-            window->close();
-        }
-    }
-
-    QTimer timer_;
-    const QDeadlineTimer deadline_{kProcessWaitMs};
-};
+// Notes the caption of the game the running start-up's window shows, then closes the window;
+// the caption stays empty when no game came within kProcessWaitMs.
+MainWindowWatcher noteGame(QString& caption) {
+    return MainWindowWatcher([&caption](TZelMainForm& window) {
+        caption = window.HasGame() ? window.windowTitle() : QString();
+        return window.HasGame();
+    });
+}
 
 QString readStoreText(const TemporarySession& session) {
     return QString::fromUtf8(TemporarySession::ReadFile(session.StoreFile()));
@@ -59,9 +36,8 @@ TEST(StartUpLoading, AFreshInstallOpensABundledMosaicAndTheNextStartTheLastGame)
                                                 mosaics.toUtf8() + "\"\n"));
     QString first;
     {
-        GameWatcher watcher;
+        const MainWindowWatcher watcher = noteGame(first);
         EXPECT_EQ(RunFirstInstance({QStringLiteral("zellora")}), 0);
-        first = watcher.caption;
     }
     ASSERT_TRUE(first.startsWith(QStringLiteral("Зеллорчики :: "))) << first.toStdString();
     const QString name = first.mid(14);
@@ -70,9 +46,10 @@ TEST(StartUpLoading, AFreshInstallOpensABundledMosaicAndTheNextStartTheLastGame)
     EXPECT_TRUE(store.contains(QStringLiteral("\"FirstRun\"=dword:00000000")));
     EXPECT_TRUE(store.contains(QStringLiteral("\"File_last\"=\"%1.mzt\"").arg(mosaics + name)));
 
-    GameWatcher again;
+    QString again;
+    const MainWindowWatcher watcher = noteGame(again);
     EXPECT_EQ(RunFirstInstance({QStringLiteral("zellora")}), 0);
-    EXPECT_EQ(again.caption, first);
+    EXPECT_EQ(again, first);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
