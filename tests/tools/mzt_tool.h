@@ -1,10 +1,13 @@
 #pragma once
 // What the tests of zellora-mzt share: the tool run as a user runs it from a terminal, and a
 // folder of their own with a picture to cut.
+#include "files/zip_file.h"
 #include "support/run_program.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -29,6 +32,24 @@ protected:
         const ProgramRun run =
             RunMzt(QStringList{"make", path("picture.png"), path(name)} << options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path(name);
+    }
+
+    // Saves a copy of `package` as `name` in the folder, changed by `change` on the way.
+    QString changedCopy(const QString& package, const QString& name,
+                        const std::function<void(TZipFile&)>& change) const {
+        TZipFile archive;
+        archive.LoadFromFile(package);
+        change(archive);
+        archive.SaveToFile(path(name));
+        return path(name);
+    }
+
+    // Writes `bytes` as the file `name` in the folder.
+    QString written(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
         return path(name);
     }
 

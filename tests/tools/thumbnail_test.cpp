@@ -100,26 +100,18 @@ TEST_F(Thumbnail, FitsTheAskedSizeKeepingTheProportionsAndIsNeverEnlarged) {
 TEST_F(Thumbnail, ABrokenPackageGivesAReasonAndNoPicture) {
     const QString package = make("pic.mzt", {"--grid", "4"});
     const auto damaged = [&](const QString& name, const std::function<void(TZipFile&)>& damage) {
-        TZipFile archive;
-        archive.LoadFromFile(package);
-        damage(archive);
-        archive.SaveToFile(path(name));
-        return path(name);
+        return changedCopy(package, name, damage);
     };
     const auto withDescription = [&](const QString& name, const QByteArray& description) {
         return damaged(name, [&](TZipFile& a) { a.SetUncompressed(0, description); });
     };
     const QByteArray description = archiveDescription(package);
-    QFile text(path("text.mzt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("[PreSets]\r\nVersion=2.2\r\n");
-    text.close();
 
     const struct {
         QString package;
         const char* reason;
     } cases[] = {
-        {path("text.mzt"), "not a mosaic package"},
+        {written("text.mzt", "[PreSets]\r\nVersion=2.2\r\n"), "not a mosaic package"},
         {path("absent.mzt"), "No such file"},
         {damaged("missing.mzt",
                  [](TZipFile& a) {

@@ -97,17 +97,7 @@ TEST_F(ZelloraMzt, CheckAcceptsAMadePackageAndRefusesDamagedOnes) {
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray bytes = original.readAll();
     const auto damaged = [&](const QString& name, const std::function<void(TZipFile&)>& damage) {
-        TZipFile archive;
-        archive.LoadFromFile(package);
-        damage(archive);
-        archive.SaveToFile(path(name));
-        return path(name);
-    };
-    const auto written = [&](const QString& name, const QByteArray& data) {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return path(name);
+        return changedCopy(package, name, damage);
     };
 
     const struct {
@@ -234,18 +224,8 @@ TEST_F(ZelloraMzt, CheckTellsCutAndOddPackagesFromSoundOnes) {
     QFile original(package);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray bytes = original.readAll();
-    const auto written = [&](const QString& name, const QByteArray& data) {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return path(name);
-    };
     const auto changed = [&](const QString& name, const std::function<void(TZipFile&)>& change) {
-        TZipFile archive;
-        archive.LoadFromFile(package);
-        change(archive);
-        archive.SaveToFile(path(name));
-        return path(name);
+        return changedCopy(package, name, change);
     };
     const struct {
         QString package;
