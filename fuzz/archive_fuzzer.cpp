@@ -3,39 +3,34 @@
 #include "files/bmp_codec.h"
 #include "files/jpeg_codec.h"
 #include "files/zip_file.h"
+#include "fuzz_support.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
+// A failure must say why, a success must not.
 void decodePictures(const QByteArray& bytes) {
     QString error;
     const QImage jpeg = DecodeJpeg(bytes, &error);
-    if (jpeg.isNull() == error.isEmpty())
-        __builtin_trap(); // a failure must say why, a success must not
+    check(jpeg.isNull() != error.isEmpty());
     error.clear();
     const QImage bmp = DecodeBmp(bytes, &error);
-    if (bmp.isNull() == error.isEmpty())
-        __builtin_trap();
-    if (!bmp.isNull() && bmp.format() != QImage::Format_RGB32)
-        __builtin_trap();
+    check(bmp.isNull() != error.isEmpty());
+    check(bmp.isNull() || bmp.format() == QImage::Format_RGB32);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Pictures of up to half a megapixel keep each run short; the checks are the same at any
-    // size.
-    QImageReader::setAllocationLimit(2);
+    LimitDecodedPictures();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = InputBytes(data, size);
     decodePictures(bytes);
 
     QBuffer buffer;
@@ -51,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZipEntryNameText(zip.GetName(i), zip.Files[i].GeneralPurposeBitFlag);
         try {
             const QByteArray entry = zip.GetUncompressed(i);
-            if (entry.size() != qsizetype(zip.Files[i].UncompressedSize))
-                __builtin_trap();
+            check(entry.size() == qsizetype(zip.Files[i].UncompressedSize));
             decodePictures(entry);
         } catch (const ZipError&) {
         }

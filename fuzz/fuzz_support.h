@@ -1,14 +1,28 @@
 #pragma once
-// What the fuzzers share: their check and a scratch folder for the files they write.
+// What the fuzzers share: their input, their check and a scratch folder for the files they write.
 #include "files/zip_file.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+
+// The run's input as a byte array, without a copy.
+inline QByteArray InputBytes(const std::uint8_t* data, std::size_t size) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// For the decoders' fuzzers: pictures of up to half a megapixel keep each run short; the checks
+// are the same at any size.
+inline void LimitDecodedPictures() {
+    QImageReader::setAllocationLimit(2);
+}
 
 // Stops the run, as a finding, when a property the fuzzer checks does not hold.
 inline void check(bool condition) {

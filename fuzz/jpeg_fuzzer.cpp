@@ -4,20 +4,16 @@
 #include "files/jpeg_codec.h"
 #include "fuzz_support.h"
 
-#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Pictures of up to half a megapixel keep each run short; the checks are the same at any
-    // size.
-    QImageReader::setAllocationLimit(2);
+    LimitDecodedPictures();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = InputBytes(data, size);
     const QSize header = JpegPictureSize(bytes);
 
     QString error;

@@ -115,8 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& w = world();
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = InputBytes(data, size);
 
     QFile file(w.game);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

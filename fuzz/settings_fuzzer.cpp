@@ -14,8 +14,7 @@ const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Vintaro
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = InputBytes(data, size);
     RegistryFile file = RegistryFile::Parse(bytes);
 
     // The written form is a fixed point: read back, it writes the same bytes.
