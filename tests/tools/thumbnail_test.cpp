@@ -65,8 +65,9 @@ TEST_F(Thumbnail, IsThePictureUnderTheNet) {
         const QImage thumbnail(png);
         ASSERT_EQ(thumbnail.size(), underNet.size()) << c.tiles;
         const QImage expected = picture.copy(underNet);
-        EXPECT_LE(MeanDifference(thumbnail, expected), c.meanTolerance) << c.tiles;
-        EXPECT_LE(LargestDifference(thumbnail, expected), c.largestTolerance) << c.tiles;
+        const PictureDifference difference = DifferenceOf(thumbnail, expected);
+        EXPECT_LE(difference.mean, c.meanTolerance) << c.tiles;
+        EXPECT_LE(difference.largest, c.largestTolerance) << c.tiles;
     }
 }
 
