@@ -38,7 +38,7 @@ TEST(StartUp, RunsTheWindowWithTheLoadedSettingsAndSavesThemAtTheEnd) {
                                             "[HKEY_CURRENT_USER\\Software\\Vintaroft\\Zellora]\n"
                                             "\"ActiveSkin\"=dword:00000002\n"));
     SeenInTheLoop seen;
-    const MainWindowWatcher closer = noteWindow(seen);
+    const MainWindowWatcher watcher = noteWindow(seen);
 
     EXPECT_EQ(RunFirstInstance({"zellora", "random"}), 0);
     EXPECT_TRUE(seen.visible);
@@ -61,7 +61,7 @@ TEST(StartUp, AFailedSaveIsShownAndTheTearDownStillRuns) {
     RecordingDialogs dialogs;
     ASSERT_TRUE(QDir().mkpath(session.StoreFile())); // a folder where the file belongs
     SeenInTheLoop seen;
-    const MainWindowWatcher closer = noteWindow(seen);
+    const MainWindowWatcher watcher = noteWindow(seen);
 
     EXPECT_EQ(RunFirstInstance({"zellora"}), 0);
     EXPECT_TRUE(seen.visible);
@@ -88,7 +88,7 @@ TEST(StartUp, SettingsThatCannotBeSavedOnAFullDiskAreShownAndTheOldFileStays) {
     ASSERT_TRUE(TemporarySession::WriteFile(store, before));
     FillSmallDisk();
     SeenInTheLoop seen;
-    const MainWindowWatcher closer = noteWindow(seen);
+    const MainWindowWatcher watcher = noteWindow(seen);
 
     // The first run ends with this start: the settings change and cannot be written.
     EXPECT_EQ(RunFirstInstance({"zellora"}), 0);

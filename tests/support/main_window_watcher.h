@@ -6,7 +6,6 @@
 #include "ui/zel_main_form.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <functional>
@@ -38,7 +37,7 @@ private:
         }
         if (deadline_.hasExpired()) {
             timer_.stop();
-            QCoreApplication::exit(1);
+            QApplication::exit(1);
         }
     }
 
